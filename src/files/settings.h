@@ -1,0 +1,108 @@
+// The station's settings: every value the configuration file keeps, with its default, and the
+// switches the menus and the status and controls lines name. Numbers and flags are 32-bit floats
+// (true = -1, false = 0, any non-zero counts as on). Reading and writing the configuration file
+// belong to the configuration routines; everything else only reads these or sets them through
+// its own commands.
+#pragma once
+
+#include <array>
+#include <string>
+
+constexpr float kTrue = -1;
+constexpr float kFalse = 0;
+inline bool On(float flag) { return flag != 0; }
+
+struct Settings {
+  // --- kept in the configuration file, in file order ---
+  std::string Callsign;                 // 9 characters, upper case, blank-padded
+  std::string MapList = "MAPLIST.USA";  // map catalogue name
+  std::string TncPort;                  // "COM1:".."COM4:" or "NONE"
+  std::string TncKind = "TNC";          // kind word shown at start-up
+  float AeaTnc = kFalse;
+  float KamTnc = kFalse;
+  float TncPresent = kFalse;
+  std::string TncBaud = "9600";
+  float Pos600 = kFalse;  // 600-baud position device on the device port
+  float MapLat = 0;       // saved map centre, degrees north
+  float MapLon = 0;       // saved map centre, degrees WEST
+  float MapRange = 8192;  // saved map range, miles
+  float MaxPeriod = 1200;               // longest time between own packets, seconds
+  std::string DigiPath = " VIA RELAY";  // UNPROTO VIA path, with its leading blank
+  float HfBand = kFalse;
+  float GpsOnDevice = kFalse;  // GPS or LORAN on the device port
+  std::string DevicePort = "NONE";
+  float Spm = kFalse;  // GPS on the TNC port, single-port mode
+  float Hsp = kFalse;  // GPS sharing the TNC port, switched by DTR
+  std::string DeviceBaud = "4800";
+  float WxStation = kFalse;
+  float RainGauge = 0;  // 100, 10 or 0
+  float DfUnit = 0;     // -1 DFKIT design, 99 Doppler Systems, 0 none
+  float Dfsp = kFalse;  // DF unit sharing the TNC port
+  float Klynas = kFalse;      // street-atlas output
+  float NmeaOutDev = kFalse;  // NMEA output device
+  float GridMode = kFalse;
+  float SpaceMode = kFalse;
+  float RefreshPeriod = 30;  // device refresh period, seconds
+  float OwnPeriod = 540;     // own packet period, seconds
+  float Dgps = kFalse;
+  float ArnavSel = kFalse;
+  float TimeZone = -5;         // local minus UTC, hours
+  float UtcClock = kFalse;     // the PC clock keeps UTC
+  float OtherFilter = kTrue;   // Other/BCNS filter
+  float BeepsOff = kFalse;
+  float ScreenSaver = kFalse;
+  float DxMode = kFalse;
+  float CwSpeed = 15;  // words per minute
+  float CwDx = kFalse;  // CW on the DX frequency
+  float DxSpots = 0;    // DX-spot filter: 0 all, 1 HF, 2 VHF
+  float Amtor = kFalse;
+  float MagVar = 0;       // degrees, west negative
+  float GroundLevel = 0;  // average ground level, feet
+  float WxHigh = 999;
+  float WxLow = -99;
+  float WxRain = 99;
+  float WxWind = 99;
+  float WxMetric = kFalse;
+  float WxRange = 1024;
+  std::string DigiWord = "RELAY";  // digipeater mode word: "WIDE", "RELAY" or "ECHO"
+  float TallRows = 25;             // 43 where the display offers it
+  float Mouse = kFalse;            // serial mouse on the device port
+  float RefLat = 0;                // reference position from a hand-entered own position
+  float RefLon = 0;
+  std::array<std::string, 12> SavedPaths = {"*", "*", "*", "*", "*", "*",
+                                            "*", "*", "*", "*", "*", "*"};
+  std::array<float, 10> ViewLat{};  // saved map views; slots 3, 5, 7 and 9 are kept in the file
+  std::array<float, 10> ViewLon{};
+  std::array<float, 10> ViewRange{};
+
+  // --- chosen on the command line ---
+  std::string CfgExt = "VLT";
+
+  // --- switches of the menus and the status and controls lines (not in the file) ---
+  float Direct = kFalse;    // only stations heard direct
+  float Junk = kFalse;      // show junk packets
+  float Gfl = kFalse;       // GFL setting
+  float Uplinks = kFalse;
+  float DR = kFalse;        // dead reckoning
+  float Fade = kFalse;
+  float CwEnable = kFalse;  // CW identification
+  float Freq = kFalse;      // FREQ setting
+  float Log = kFalse;       // beacon logging
+  float TwoPort = kFalse;   // second TNC port in use (2PORT)
+  float Tint = kFalse;      // tinted text background
+  float Qrt = kFalse;
+  float XmtOn = kTrue;      // transmitting enabled
+  float Pfl80 = kFalse;     // position filter: false 30 feet, true 80 yards
+  float Ignore = kFalse;    // Ignore (special) mode
+  float OffGps = kFalse;    // GPS switched off
+  std::string MyAlias = "RELAY";  // the TNC's alias
+};
+
+extern Settings cfg;
+
+// Device activity, derived from the settings whenever asked.
+bool GpsActive();
+bool DfActive();
+bool WxActive();
+bool StreetsActive();
+bool ArnavActive();

@@ -1,0 +1,45 @@
+// The machine's clock, random numbers and the idle routine. All time goes through here: the
+// subsystems read DaySeconds() and the date and time texts; every wait calls Idle(). A real clock
+// (local time of the machine) or a virtual one (tests) is installed with UseClock().
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ClockDevice {
+  virtual ~ClockDevice() = default;
+  // Local wall-clock time as seconds since 1970-01-01 00:00 local (UTC plus the zone offset).
+  virtual double LocalEpoch() = 0;
+  // Let at most `seconds` pass doing the platform's background work (serial bytes into their
+  // buffers, window events, presenting the screen). The real clock sleeps at most 5 ms; the
+  // virtual clock advances by `seconds`.
+  virtual void Idle(double seconds) = 0;
+  // Set the machine's clock to a UTC time; false when not allowed or not possible.
+  virtual bool SetSystemTime(int year, int month, int day, int hour, int minute, int second) = 0;
+};
+
+void UseClock(ClockDevice* clock);  // nullptr: the real clock
+ClockDevice& CurrentClock();
+
+float DaySeconds();         // seconds since local midnight, as a 32-bit float
+std::string DateText();     // "MM-DD-YYYY", local
+std::string TimeText();     // "HH:MM:SS", local
+float Rnd();                // in [0, 1)
+void Randomize(uint32_t seed);
+void Idle(double seconds);  // see ClockDevice::Idle
+
+// The clock the tests drive: starts at a given local time and moves only when told or idled.
+class VirtualClock : public ClockDevice {
+ public:
+  explicit VirtualClock(double localEpoch = 1798675200.0 /* 01-01-2027 00:00 */) : now_(localEpoch) {}
+  double LocalEpoch() override { return now_; }
+  void Idle(double seconds) override { now_ += seconds > 0 ? seconds : 0; }
+  bool SetSystemTime(int, int, int, int, int, int) override { return false; }
+  void Set(double localEpoch) { now_ = localEpoch; }
+  void Advance(double seconds) { now_ += seconds; }
+  // Sets the time of day (seconds since midnight), keeping the date.
+  void SetDaySeconds(double s);
+
+ private:
+  double now_;
+};

@@ -1,0 +1,23 @@
+// The keyboard: a non-blocking read of one key as a key text: empty (no key), one character, or
+// NUL followed by the scan-code character for extended keys (Up is "\0H", F1 "\0;").
+#pragma once
+
+#include <string>
+
+std::string InKey();
+
+// Scan codes of the extended keys the commands use.
+namespace scan {
+constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+              Insert = 82, F1 = 59, F10 = 68, ShiftF3 = 86, CtrlPgDn = 118, CtrlPgUp = 132,
+              AltF1 = 104, AltF10 = 113, CtrlPrtSc = 114, AltA = 30, AltB = 48, AltE = 18,
+              AltF = 33, AltG = 34, AltS = 31, AltT = 20, AltX = 45;
+}
+inline std::string ExtKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+
+// Where keys come from: the window, a key script, or a test's queue.
+struct KeySource {
+  virtual ~KeySource() = default;
+  virtual std::string Next() = 0;  // one key text or empty
+};
+void UseKeySource(KeySource* source);

@@ -1,0 +1,14 @@
+// The one exception that crosses the platform boundary: an operation of the machine failed, with
+// the classic error number (53 file not found, 52 bad file number, 64 bad file name, 62 input past
+// end, 76 path not found, 57 device I/O, 69 buffer overflow, 7 out of memory, 5 illegal function).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+struct VeltError : std::runtime_error {
+  int number;
+  std::string file;  // the file or endpoint concerned, empty when none
+  VeltError(int n, std::string what_, std::string file_ = {})
+      : std::runtime_error(std::move(what_)), number(n), file(std::move(file_)) {}
+};

@@ -1,0 +1,45 @@
+// Column text: the helpers every subsystem uses to read and edit fixed-width records and the
+// texts shown on screen and sent on the air. Positions are 1-based; reads past the end, positions
+// below 1 and negative lengths give empty text, never an error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Characters pos.. of s, at most len of them (len < 0: to the end).
+std::string Mid(std::string_view s, int pos, int len = -1);
+// Overwrites s from pos with at most len characters of t (len < 0: all of t); never grows s.
+void SetMid(std::string& s, int pos, std::string_view t, int len = -1);
+std::string Left(std::string_view s, int n);
+std::string Right(std::string_view s, int n);
+// 1-based position of pat in s at or after start, 0 when absent.
+int Instr(int start, std::string_view s, std::string_view pat);
+inline int Instr(std::string_view s, std::string_view pat) { return Instr(1, s, pat); }
+// The leading number of s: blanks skipped, sign, digits, one point, exponent (E or D followed by
+// digits); 0 when there is none.
+double Val(std::string_view s);
+// A number as BASIC prints it: a blank before a non-negative number, a minus before a negative
+// one, no zero before the point, at most 7 significant digits (single precision).
+std::string Str(double x);
+// The two number forms of text files: printed (Str plus one trailing blank) and written
+// (no blanks at all).
+std::string PrintedNum(double x);
+std::string WrittenNum(double x);
+// A string in the written form of text files: in double quotes.
+std::string WrittenStr(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string Trim(std::string_view s);
+// s left-justified in exactly n characters: blank-padded or cut.
+std::string Pad(std::string_view s, int n);
+std::string Space(int n);
+std::string StringOf(int n, char c);
+std::string UCase(std::string_view s);
+std::string LCase(std::string_view s);
+std::string Chr(int code);
+// Code of the first character (0..255), 0 for empty text.
+int Asc(std::string_view s);
+// INT(x): the largest whole number not above x.
+double Int(double x);
+// FIX-free rounding helpers used in formulas: CINT rounds half to even as BASIC does.
+int CInt(double x);
