@@ -12,3 +12,13 @@ struct VeltError : std::runtime_error {
   VeltError(int n, std::string what_, std::string file_ = {})
       : std::runtime_error(std::move(what_)), number(n), file(std::move(file_)) {}
 };
+
+// What the error handler decided for a platform error: repeat the operation, or abandon it and go
+// on ("continue", which unwinds as VeltError to the caller's boundary).
+enum class ErrorAction { Retry, Continue };
+using ErrorHandlerFn = ErrorAction (*)(const VeltError&);
+// The core installs its error handler here; until then every error continues.
+void SetErrorHandler(ErrorHandlerFn fn);
+// Called by platform wrappers: shows the note through the installed handler and says what to do.
+// Wrappers retry at most 3 times, then continue.
+ErrorAction ReportError(const VeltError& e);
