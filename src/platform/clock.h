@@ -28,12 +28,22 @@ float Rnd();                // in [0, 1)
 void Randomize(uint32_t seed);
 void Idle(double seconds);  // see ClockDevice::Idle
 
+// Background work the real idle routine does on every call, before it sleeps: the serial
+// channels move waiting bytes into their buffers, the window pumps events and presents.
+using IdleHook = void (*)();
+void AddIdleHook(IdleHook hook);
+void RemoveIdleHook(IdleHook hook);
+void RunIdleHooks();  // the real clock's Idle calls this; the virtual clock's does too
+
 // The clock the tests drive: starts at a given local time and moves only when told or idled.
 class VirtualClock : public ClockDevice {
  public:
   explicit VirtualClock(double localEpoch = 1798675200.0 /* 01-01-2027 00:00 */) : now_(localEpoch) {}
   double LocalEpoch() override { return now_; }
-  void Idle(double seconds) override { now_ += seconds > 0 ? seconds : 0; }
+  void Idle(double seconds) override {
+    RunIdleHooks();
+    now_ += seconds > 0 ? seconds : 0;
+  }
   bool SetSystemTime(int, int, int, int, int, int) override { return false; }
   void Set(double localEpoch) { now_ = localEpoch; }
   void Advance(double seconds) { now_ += seconds; }
