@@ -34,11 +34,20 @@ using IdleHook = void (*)();
 void AddIdleHook(IdleHook hook);
 void RemoveIdleHook(IdleHook hook);
 void RunIdleHooks();  // the real clock's Idle calls this; the virtual clock's does too
+// Descriptors the real idle routine sleeps on (the serial channels add theirs), so a byte that
+// arrives ends the sleep at once.
+void AddIdleFd(int fd);
+void RemoveIdleFd(int fd);
+// The local time of a local epoch, as broken-down fields (year 4 digits, month 1-12).
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+LocalTime LocalTimeOf(double localEpoch);
 
 // The clock the tests drive: starts at a given local time and moves only when told or idled.
 class VirtualClock : public ClockDevice {
  public:
-  explicit VirtualClock(double localEpoch = 1798675200.0 /* 01-01-2027 00:00 */) : now_(localEpoch) {}
+  explicit VirtualClock(double localEpoch = 1798761600.0 /* 01-01-2027 00:00 */) : now_(localEpoch) {}
   double LocalEpoch() override { return now_; }
   void Idle(double seconds) override {
     RunIdleHooks();

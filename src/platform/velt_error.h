@@ -9,6 +9,7 @@
 struct VeltError : std::runtime_error {
   int number;
   std::string file;  // the file or endpoint concerned, empty when none
+  bool reported = false;  // already shown through ReportError where it arose
   VeltError(int n, std::string what_, std::string file_ = {})
       : std::runtime_error(std::move(what_)), number(n), file(std::move(file_)) {}
 };

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for VELT, builds it, and then either starts the program or runs the
+# test suite.
+#   bash scripts/setup.sh run    install what is missing, build, start velt (window or headless)
+#   bash scripts/setup.sh test   install what is missing, build, run every test (then again under
+#                                the address and undefined-behaviour sanitizers)
+# Works as root or as a user with sudo.
+set -euo pipefail
+
+mode="${1:-run}"
+case "$mode" in
+  run | test) ;;
+  *)
+    echo "usage: bash scripts/setup.sh run|test" >&2
+    exit 2
+    ;;
+esac
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+jobs="${VELT_JOBS:-2}"
+
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+
+# Only the packages that are not installed yet.
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+    exit 1
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+fi
+
+if [ "$mode" = run ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+  cmake --build build -j"$jobs"
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "Starting build/velt --demo in a window"
+    exec build/velt --demo
+  fi
+  snap="$root/velt-demo"
+  echo "No display: starting build/velt --demo headless; on exit the screen is written to" \
+    "$snap.png and $snap.txt"
+  exec build/velt --demo --headless --snapshot-on-exit "$snap"
+fi
+
+# test
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j2
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELT_SANITIZE=ON -DVELT_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j2
+echo "All tests passed."
