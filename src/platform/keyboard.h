@@ -2,7 +2,9 @@
 // NUL followed by the scan-code character for extended keys (Up is "\0H", F1 "\0;").
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
 
 std::string InKey();
 
@@ -21,3 +23,11 @@ struct KeySource {
   virtual std::string Next() = 0;  // one key text or empty
 };
 void UseKeySource(KeySource* source);
+
+// A queue of key texts, for tests and for the key script: Next() hands out one key at a time.
+struct KeyQueue : KeySource {
+  std::deque<std::string> keys;
+  std::string Next() override;
+  void Push(std::string key) { keys.push_back(std::move(key)); }
+  void Type(std::string_view chars);  // each character as one key
+};

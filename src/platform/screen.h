@@ -39,8 +39,10 @@ struct ScreenState {
   std::array<uint8_t, 16> palette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   int textRows = 25;         // 25 (8x14 font) or 43 (8x8 font)
   float lastX = 320, lastY = 175;  // graphics last-point reference
-  int drawColour = 15;       // colour Draw strings use until a C command
-  int drawAngle = 0;         // TA angle, degrees
+  int drawColour = 15;       // colour Draw strings use until a C command (kept between strings)
+  int drawAngle = 0;         // TA angle, degrees counter-clockwise (kept between strings)
+  int drawScale = 4;         // S scale: a Draw unit is drawScale/4 pixels
+  int styleBit = 0;          // next bit of the line style pattern (15 = top bit first, counting down)
   int curRow = 1, curCol = 1;  // text cursor (1-based)
   bool cursorShown = false;
   int textFg = 15, textBg = 0;
@@ -68,17 +70,23 @@ constexpr double kDefaultAspect = (4.0 / 3.0) * (350.0 / 640.0);
 void Circle(int x, int y, int r, int colour, double start = 0, double end = 6.283185307179586,
             double aspect = kDefaultAspect);
 void Paint(int x, int y, int fill, int border);  // flood fill to a border colour, 4-connected
-void Draw(std::string_view commands);            // turtle string: U D L R E F G H M B N C TA
+// Turtle string from the last point: U D L R E F G H [n] (n pixels, 1 when left out), M x,y
+// (absolute) or M +x,-y (relative when x has a sign), prefixes B (move only) and N (return after
+// drawing), C n colour, TA n rotation of what follows (degrees, counter-clockwise), A n (n x 90
+// degrees), S n scale (4 = one pixel a unit), P fill,border. Blanks and ';' are skipped.
+void Draw(std::string_view commands);
 Image GetImage(int x1, int y1, int x2, int y2);
 void PutXor(int x, int y, const Image& image);
 
 // Text grid of the active page
-void SetTextRows(int rows);              // 25 or 43; clears the grids
+void SetTextRows(int rows);              // 25 or 43 (anything else: 25); clears both pages
 int TextRows();
 int RowHeight();                         // 14 or 8 pixels
 void Locate(int row, int col);
+// Writes text from (row, col) in the given colours, cut at column 80; the cursor stays put.
 void PrintAt(int row, int col, std::string_view text, int fg, int bg);
-// Prints at the cursor in the current text colours and moves it on.
+// Prints at the cursor in the current text colours and moves it on, wrapping after column 80
+// (and scrolling at the bottom). Every byte prints as its glyph.
 void Print(std::string_view text);
 // Prints as a console line: text then a line feed; on the bottom row the grid scrolls up.
 void PrintLine(std::string_view text);
@@ -86,3 +94,13 @@ void SetTextColour(int fg, int bg);
 void ShowCursor(bool on);
 std::string TextRow(int page, int row);  // exactly 80 characters
 std::string VisibleTextRow(int row);
+
+// Fonts: the 8x14 and 8x8 PSF1 bitmap fonts of the console-data package. Loaded on first use;
+// LoadFonts() loads them at once (start-up) and throws VeltError 53 naming a missing or bad file.
+constexpr const char* kFontDir = "/usr/share/consolefonts";
+void LoadFonts(const std::string& dir = kFontDir);
+// One glyph row of character ch in the font of the given height (14 or 8): bit 7 = leftmost pixel.
+uint8_t GlyphRow(int height, unsigned char ch, int row);
+
+// The visible colours of a page scaled (nearest pixel) to w x h, as 0xRRGGBB values, row by row.
+void PageToRgb(int page, uint32_t* out, int w, int h);
