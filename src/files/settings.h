@@ -92,7 +92,10 @@ struct Settings {
   float Tint = kFalse;      // tinted text background
   float Qrt = kFalse;
   float XmtOn = kTrue;      // transmitting enabled
-  float Pfl80 = kFalse;     // position filter: false 30 feet, true 80 yards
+  // Position filter (FILTERS PosFltr): false = PosFltr on, moves of 30 feet count and all WX/DF
+  // reports are kept; true = PosFltr off, the 80-yard filter (the start value).
+  float Pfl80 = kTrue;
+  float MasterSlave = 0;    // MODES Master/slaVe: 0 normal, -1 slave, 1 master
   float Ignore = kFalse;    // Ignore (special) mode
   float OffGps = kFalse;    // GPS switched off
   std::string MyAlias = "RELAY";  // the TNC's alias

@@ -1,0 +1,21 @@
+#include "display/lists.h"
+
+void ListScreen(char) {
+  // TODO: clear the page and draw the list named by its key.
+}
+
+void PosRow(int) {
+  // TODO: rewrite the entry's row of the positions list.
+}
+
+void LHookInfo(int) {
+  // TODO: show the station's latest packet, header and heard counts under the map.
+}
+
+void StationBeacons(int) {
+  // TODO: list the AllList records of the station.
+}
+
+void ClampLStart(int) {
+  // TODO: clamp the L-List screens' page start to the count.
+}

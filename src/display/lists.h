@@ -1,0 +1,15 @@
+// Station list screens: the positions list, the latest-packet, heard-log and digipeater lists and
+// all beacons, with their paging and hooking circle.
+#pragma once
+
+// Redraws a list by its command key: 'P' positions, 'L' latest, 'H' heard log, 'D' digipeaters,
+// 'A' all beacons.
+void ListScreen(char key);
+// Rewrites the positions-list row of P-List entry `index` when that list is shown.
+void PosRow(int index);
+// The hooked station's L-List beacon line, raw header and heard counts, below the map.
+void LHookInfo(int lidx);
+// Lists every AllList record of L-List station `lidx`.
+void StationBeacons(int lidx);
+// Keeps the first shown entry of the L-List screens within `count`.
+void ClampLStart(int count);

@@ -1,0 +1,12 @@
+// Backup files, the beacon log and the track-history files.
+#pragma once
+
+#include <string>
+
+// Writes the track memory to a track-history file (when logging is on) and re-seeds it with the
+// current P-List.
+void TrackHist();
+// True when no beacon log was written yet or `rec` is the last record written to it.
+bool BeaconLogged(const std::string& rec);
+// Sets the marker that says how the lists were last restored ("L" after ZeroMem).
+void SetRestoreMark(const std::string& mark);

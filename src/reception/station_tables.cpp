@@ -1,0 +1,354 @@
+#include "reception/station_tables.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/prompt.h"
+#include "core/world.h"
+#include "df/df.h"
+#include "display/geometry.h"
+#include "display/lists.h"
+#include "display/screens.h"
+#include "display/symbols.h"
+#include "files/backup.h"
+#include "files/settings.h"
+#include "messaging/mail.h"
+#include "nav/nmea.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
+#include "transmit/tnc.h"
+
+StationTables tables;
+VELT_RESET_HOOK(tables = StationTables{};);
+
+namespace {
+
+std::string PRec(std::string_view s) { return Pad(s, kPListWidth); }
+std::string LRec(std::string_view s) { return Pad(s, kLListWidth); }
+
+// Columns 11-16 of a record: the reception time DDHHMM the lists are ordered by.
+std::string RecvTime(const std::string& rec) { return Mid(rec, 11, 6); }
+
+// The map is shown, or kept drawn on the second graphics page behind a list.
+bool MapUp() { return disp.ScreenMode == "MAP" || (disp.TwoPages && disp.MapPageValid); }
+
+// Fixes a selection index after P-List entry `index` was deleted.
+void FixAfterDelete(int& idx, int index) {
+  if (idx == index)
+    idx = -1;
+  else if (idx > index)
+    --idx;
+}
+
+// Follows a selection index through the exchange of P-List entries i and j.
+void FixAfterSwap(int& idx, int i, int j) {
+  if (idx == i)
+    idx = j;
+  else if (idx == j)
+    idx = i;
+}
+
+void SwapP(int i, int j) {
+  auto& t = tables;
+  std::swap(t.PList[i], t.PList[j]);
+  std::swap(t.Marked[i], t.Marked[j]);
+  std::swap(t.ObjNext[i], t.ObjNext[j]);
+  std::swap(t.ObjPeriod[i], t.ObjPeriod[j]);
+  FixAfterSwap(t.TrackIdx, i, j);
+  FixAfterSwap(t.AlarmIdx, i, j);
+}
+
+void SwapL(int i, int j) {
+  auto& t = tables;
+  std::swap(t.LList[i], t.LList[j]);
+  if (!On(cfg.DxMode)) std::swap(t.RawHdr[i], t.RawHdr[j]);
+  std::swap(t.Heard[i], t.Heard[j]);
+}
+
+// L-List entry `to` := entry `from`, with its raw header and heard-log row columns 1..Hcols.
+void MoveL(int to, int from) {
+  auto& t = tables;
+  t.LList[to] = t.LList[from];
+  if (!On(cfg.DxMode)) t.RawHdr[to] = t.RawHdr[from];
+  for (int c = 1; c <= t.Hcols && c < kHeardCols; ++c) t.Heard[to][c] = t.Heard[from][c];
+}
+
+void ClearL(int i) {
+  auto& t = tables;
+  t.LList[i].clear();
+  if (!On(cfg.DxMode)) t.RawHdr[i].clear();
+  for (int c = 1; c < kHeardCols; ++c) t.Heard[i][c] = 0;
+}
+
+// A line of progress text on the cleared list page.
+void ListNotice(int, std::string_view) {}  // TODO: print the line once the text grid exists
+
+}  // namespace
+
+std::string StationKey(std::string_view callsign) {
+  return Left(std::string(callsign) + Space(7), 10);
+}
+
+int FindP(std::string_view key) {
+  auto& t = tables;
+  t.PIdx = -1;
+  for (int i = 0; i <= t.PCount; ++i) {
+    if (t.PList[i].size() >= key.size() && t.PList[i].compare(0, key.size(), key) == 0) {
+      t.PIdx = i;
+      break;
+    }
+  }
+  return t.PIdx;
+}
+
+int FindL(std::string_view key) {
+  auto& t = tables;
+  t.LIdx = -1;
+  for (int i = 0; i <= t.LCount; ++i) {
+    if (t.LList[i].size() >= key.size() && t.LList[i].compare(0, key.size(), key) == 0) {
+      t.LIdx = i;
+      break;
+    }
+  }
+  return t.LIdx;
+}
+
+void AddP(std::string_view key) {
+  auto& t = tables;
+  t.PCount += 1;
+  t.Tag = "Add:";
+  if (t.PCount >= kListSlots - 1) {
+    // Full: drop the oldest entry. Entry 1 is deleted even when it is a live own object.
+    t.PCount = kListSlots - 1;
+    float ok = 0;
+    DelP(1, ok);
+  }
+  t.PIdx = t.PCount;
+  t.PList[t.PIdx] = PRec(Left(key, 10) + timetags.HeardTag + std::string(kNewPosit));
+  t.Marked[t.PIdx] = 0;
+  t.ObjNext[t.PIdx] = 0;
+  t.ObjPeriod[t.PIdx] = 8;
+}
+
+void DelP(int index, float& ok) {
+  auto& t = tables;
+  if (index < 1 || index > t.PCount) {
+    // Entry 0 is the own station and nothing lies past the count: nothing to delete.
+    ok = 0;
+    return;
+  }
+  if (Mid(t.PList[index], 18, 1) == "+" && index != 1) {
+    ErasePromptRow();
+    ShowNote(kKillViceDelete, 12);
+    Beep();
+    Pause(3);
+    ok = 0;
+    return;
+  }
+  ok = -1;
+  t.PCount -= 1;
+  for (int i = index; i <= t.PCount; ++i) {
+    t.PList[i] = t.PList[i + 1];
+    t.Marked[i] = t.Marked[i + 1];
+    t.ObjNext[i] = t.ObjNext[i + 1];
+    t.ObjPeriod[i] = t.ObjPeriod[i + 1];
+  }
+  int last = t.PCount + 1;
+  t.PList[last].clear();
+  t.Marked[last] = 0;
+  t.ObjNext[last] = 0;
+  t.ObjPeriod[last] = 0;
+  FixAfterDelete(t.AlarmIdx, index);
+  FixAfterDelete(t.TrackIdx, index);
+  if (t.PendIdx > index) {
+    --t.PendIdx;
+    if (t.PendIdx == 0) t.PendIdx = -1;
+  }
+  t.HookIdx = -1;
+}
+
+void AddL(std::string_view key) {
+  auto& t = tables;
+  std::string text = "NEW";
+  if (t.Tag == "DX")
+    text = "DXcluster user";
+  else
+    t.Tag = "Add:";
+  t.LCount += 1;
+  if (t.LCount >= kListSlots - 1) {
+    // Full: entry 1 goes, entries 2..79 move down by one.
+    t.LCount = kMaxEntries;
+    for (int i = 1; i < kListSlots - 1; ++i) MoveL(i, i + 1);
+    ClearL(kListSlots - 1);
+  }
+  t.LIdx = t.LCount;
+  t.LList[t.LIdx] = LRec(Left(key, 10) + timetags.HeardTag + text);
+  if (!On(cfg.DxMode)) t.RawHdr[t.LIdx] = " ";
+  for (int c = 1; c < kHeardCols; ++c) t.Heard[t.LIdx][c] = 0;
+}
+
+void DelL() {
+  auto& t = tables;
+  if (t.LIdx < 1 || t.LIdx > t.LCount) return;  // the own entry and empty slots stay
+  t.LCount -= 1;
+  for (int i = t.LIdx; i <= t.LCount; ++i) MoveL(i, i + 1);
+  ClearL(t.LCount + 1);
+  ClampLStart(t.LCount);
+}
+
+void AddAll(std::string_view record) {
+  auto& t = tables;
+  t.AllCount += 1;
+  if (t.AllCount >= kListSlots - 1) {
+    // Full: ask for the beacon log when the oldest beacons have not been logged yet.
+    if (BeaconLogged(t.AllList[1]) || BeaconLogged(t.AllList[2])) t.AllFull = -1;
+    t.AllCount = kMaxEntries;
+    for (int i = 1; i < kListSlots - 1; ++i) t.AllList[i] = t.AllList[i + 1];
+    t.AllList[kListSlots - 1].clear();
+  }
+  t.AllList[t.AllCount] = LRec(record);
+}
+
+void ZeroMem() {
+  auto& t = tables;
+  for (int i = 1; i <= t.LCount && i < kListSlots; ++i) {
+    t.LList[i].clear();
+    for (auto& c : t.Heard[i]) c = 0;
+  }
+  t.LCount = 0;
+  for (int i = 1; i <= t.PCount && i < kListSlots; ++i) {
+    t.PList[i].clear();
+    t.Marked[i] = 0;
+  }
+  t.PCount = 0;
+  ClearMailRing();
+  t.AlarmIdx = -1;
+  t.TrackIdx = -1;
+  t.AllCount = 0;
+  t.Hcols = 0;
+  SetRestoreMark("L");
+}
+
+void OrderLists() {
+  auto& t = tables;
+  ListPage();
+  ListNotice(1, "Ordering LATEST list with latest last.");
+  for (int i = 1; i <= t.LCount; ++i)
+    for (int j = i + 1; j <= t.LCount; ++j)
+      if (RecvTime(t.LList[j]) < RecvTime(t.LList[i])) SwapL(i, j);
+  ListNotice(2, "Now ordering POSITS list with latest last...");
+  for (int i = 1; i <= t.PCount; ++i)
+    for (int j = i + 1; j <= t.PCount; ++j)
+      if (RecvTime(t.PList[j]) < RecvTime(t.PList[i])) SwapP(i, j);
+  ListScreen('L');
+}
+
+float MoveThreshold() { return On(cfg.Pfl80) ? 0.04f : 0.005f; }
+
+void MoveCheck(std::string_view rec, float& moved, float& alarm) {
+  auto& t = tables;
+  moved = MoveThreshold();
+  const std::string old = (t.PIdx >= 0 && t.PIdx < kListSlots) ? t.PList[t.PIdx] : std::string();
+  if (!On(cfg.Pfl80)) {
+    // With the fine filter every weather and DF report counts.
+    std::string sym = Mid(rec, 44, 1);
+    if (sym == "_" || sym == "W" || sym == "\\") moved = 2;
+  }
+  // The DDMM.mm texts read as numbers: crossing a whole degree is a jump of 40 and counts.
+  if (std::fabs(Val(Mid(rec, 26, 7)) - Val(Mid(old, 26, 7))) > moved)
+    moved = 2;
+  else if (std::fabs(Val(Mid(rec, 35, 8)) - Val(Mid(old, 35, 8))) > moved)
+    moved = 2;
+  else if (RTrim(Mid(rec, 52)) != RTrim(Mid(old, 52)))
+    moved = 2;
+  if (t.PIdx == t.AlarmIdx && moved == 2) alarm = -1;
+}
+
+void ApplyPosit(std::string_view rec) {
+  tables.NewRec = std::string(rec);
+  ApplyPosit();
+}
+
+void ApplyPosit() {
+  auto& t = tables;
+  if (t.PIdx < 0 || t.PIdx >= kListSlots) return;
+  t.ReportReady = 0;
+  const std::string rec = PRec(t.NewRec);
+  // A "%" or "&" among the position columns is a garbled or foreign report: keep the old record.
+  std::string posCols = Mid(rec, 18, 26);
+  if (posCols.find_first_of("%&") != std::string::npos) return;
+  float moved = 0;
+  MoveCheck(rec, moved, t.Alarm);
+  t.LastMoved = moved;
+  std::string& cur = t.PList[t.PIdx];
+  const bool mapUp = MapUp();
+  if (mapUp) EraseUnit(cur);
+  std::string oldKind = Mid(cur, 18, 1);
+  bool keepOwn = cfg.MasterSlave != 0 && (oldKind == "+" || oldKind == "_");
+  if (!keepOwn) cur = rec;
+  if (moved == 2) {
+    if (t.TrackCount >= kMaxTrack) TrackHist();
+    if (t.TrackCount >= kMaxTrack) {
+      // The history could not be written: drop the oldest track record rather than run past
+      // the end of the track memory.
+      for (int i = 1; i < t.TrackCount; ++i) t.TrackMem[i] = t.TrackMem[i + 1];
+      t.TrackCount -= 1;
+    }
+    t.TrackCount += 1;
+    t.TrackMem[t.TrackCount] = cur;
+  }
+  if (mapUp) {
+    float lat = 0, lon = 0;
+    std::string table, code;
+    GetPos(cur, lat, lon, table, code);
+    if (t.PIdx == t.TrackIdx && (lat != 0 || lon != 0) && !OnScreen(lat, lon)) {
+      // The tracked station left the view: follow it.
+      SetCursor(lat, lon);
+      Recentre();
+    }
+    float update = -1;
+    DrwUnit(update, cur, t.Marked[t.PIdx], "", 0, 0);
+  }
+  if (disp.ScreenMode == "POSITS" || (disp.TwoPages && disp.MapPageValid)) PosRow(t.PIdx);
+  if (StreetsActive()) {
+    StreetsOut();
+    MarkFix();
+  }
+}
+
+bool HourChanged(int hour) {
+  const auto& t = tables;
+  return t.Hcols < 1 || t.Heard[0][t.Hcols] != hour;
+}
+
+void HourTick() {
+  auto& t = tables;
+  int hour = static_cast<int>(Val(Left(TimeText(), 2)));
+  t.Hcols += 1;
+  if (t.Hcols >= kHeardCols) t.Hcols = kHeardCols - 1;
+  t.Heard[0][t.Hcols] = static_cast<int16_t>(hour);
+  if (t.Hcols > kMaxHcols) {
+    // Past 23 hours: every row moves one column towards column 1; the oldest hour is lost.
+    for (int i = 0; i <= t.LCount && i < kListSlots; ++i) {
+      for (int c = 1; c < t.Hcols; ++c) t.Heard[i][c] = t.Heard[i][c + 1];
+      t.Heard[i][t.Hcols] = 0;
+    }
+    t.Heard[0][kMaxHcols] = static_cast<int16_t>(hour);
+    t.Hcols = kMaxHcols;
+  }
+  BeamHourCheck();
+  MailTimeLine(DateText(), TimeText());
+}
+
+void CountHeard() {
+  auto& t = tables;
+  if (t.LIdx <= 0 || t.LIdx >= kListSlots || t.Hcols < 1) return;
+  int16_t& n = t.Heard[t.LIdx][t.Hcols];
+  n = static_cast<int16_t>(n + 1);
+  if (n > 99) n = 99;
+}
+
