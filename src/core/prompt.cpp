@@ -1,20 +1,106 @@
 #include "core/prompt.h"
 
+#include <algorithm>
+
+#include "core/dispatch.h"
 #include "core/world.h"
+#include "display/screens.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "text/text.h"
 
 PromptState prompts;
 VELT_RESET_HOOK(prompts = PromptState{};);
 
-void GetKey(std::string& answer) { answer.clear(); }  // TODO: wait for a key, 20 s
+namespace {
+
+constexpr double kIdleStep = 0.05;  // longest single idle while a prompt waits
+
+double Now() { return CurrentClock().LocalEpoch(); }
+
+// Lets the platform run (window events, presenting, serial bytes into their buffers) until the
+// deadline or for one step; never processes packets.
+void IdleUntil(double deadline) {
+  double left = deadline - Now();
+  Idle(std::clamp(left, 0.0, kIdleStep));
+}
+
+}  // namespace
+
+void GetKey(std::string& answer) {
+  answer.clear();
+  const double deadline = Now() + kKeyTimeout;
+  std::string key;
+  for (;;) {
+    key = InKey();
+    if (!key.empty()) break;
+    // TODO: with a serial mouse on the device port and more than 2 bytes waiting, RdMouse supplies the key
+    if (Now() >= deadline) break;
+    IdleUntil(deadline);
+  }
+  key = UCase(key);
+  answer = key == "\r" ? std::string() : key;
+  keys.LastKey = answer;
+}
+
 std::string GetKey() {
   std::string a;
   GetKey(a);
   return a;
 }
-void OneKey(std::string& answer, std::string_view) { GetKey(answer); }  // TODO: bottom-row prompt
+
+void OneKey(std::string& answer, std::string_view prompt) {
+  std::string row = " " + std::string(prompt) + " ? _" + Space(40);
+  PrintAt(disp.N, 1, Left(row, 80), TextFg(), TextBg());
+  Box(0, YPos(1), 639, disp.BottomEdge, 14);
+  GetKey(answer);
+  PrintAt(disp.N, 1, Space(80), TextFg(), TextBg());
+}
+
 std::string OneKey(std::string_view prompt) {
   std::string a;
   OneKey(a, prompt);
   return a;
 }
-std::string InputLine(std::string_view, int, double) { return {}; }  // TODO: typed line
+
+std::string InputLine(std::string_view prompt, int maxLen, double timeout) {
+  PromptRow();
+  const int row = disp.N - 2;
+  constexpr int kFirstCol = 2, kWidth = 78;  // columns 2..79 of the prompt row
+  std::string typed;
+  auto show = [&] {
+    // Prompt and answer; when they no longer fit, the end of the line stays in view.
+    std::string line = std::string(prompt) + typed;
+    if (static_cast<int>(line.size()) > kWidth - 1) line = Right(line, kWidth - 1);
+    PrintAt(row, kFirstCol, Pad(line, kWidth), TextFg(), TextBg());
+    Locate(row, kFirstCol + static_cast<int>(line.size()));
+  };
+  show();
+  ShowCursor(true);
+  double lastKey = Now();
+  for (;;) {
+    std::string key = InKey();
+    if (key.empty()) {
+      if (timeout > 0 && Now() - lastKey >= timeout) break;
+      IdleUntil(timeout > 0 ? lastKey + timeout : Now() + kIdleStep);
+      continue;
+    }
+    lastKey = Now();
+    if (key.size() != 1) continue;  // extended keys do nothing here
+    unsigned char c = static_cast<unsigned char>(key[0]);
+    if (c == '\r' || c == '\n') break;
+    if (c == 8 || c == 127) {
+      if (!typed.empty()) typed.pop_back();
+    } else if (c == 27) {
+      typed.clear();
+    } else if (c >= 32 && static_cast<int>(typed.size()) < maxLen) {
+      typed += static_cast<char>(c);
+    }
+    show();
+  }
+  ShowCursor(false);
+  ErasePromptRow();
+  prompts.LastTyped = typed;
+  return typed;
+}

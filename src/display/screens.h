@@ -19,7 +19,6 @@ struct Display {
   int CurPage = 0;                // 0 lists and text screens, 1 the map
   bool MapPageValid = false;      // page 1 still holds the drawn map (Space may just show it)
   std::string ScreenMode = "OTHR";  // "MAP", the list names, "VIEW", "BLTNS", ...
-  bool Tint = false;              // text dark grey on white instead of white on black
   bool Saved = false;             // the screen saver blanked the screen
   // Named pixel rows, recomputed by SetRows: Yk[k] = h x (N - k), the top pixel line of text row
   // N - k + 1, for k = 1..7 (every k is filled; the screens use 1, 2, 3, 4, 6 and 7).
@@ -31,8 +30,9 @@ extern Display disp;
 
 // y(k) of the screen layout: the top pixel line of text row N - k + 1.
 inline int YPos(int k) { return disp.Yk[k]; }
-int TextFg();  // 15, or 8 with Tint
-int TextBg();  // 0, or 15 with Tint
+// Text colours: white (15) on black (0), or dark grey (8) on white (15) while cfg.Tint is on.
+int TextFg();
+int TextBg();
 
 // Start-up detection: the 640x350 16-colour mode always exists here; probes the 43-row text mode
 // and the second page and sets TextRows and TwoPages. Leaves 25 rows and page 0.

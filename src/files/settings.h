@@ -81,10 +81,10 @@ struct Settings {
   // --- switches of the menus and the status and controls lines (not in the file) ---
   float Direct = kFalse;    // only stations heard direct
   float Junk = kFalse;      // show junk packets
-  float Gfl = kFalse;       // GFL setting
-  float Uplinks = kFalse;
+  float Gfl = kFalse;       // GFL: the HF-gateway filter
+  float Uplinks = kTrue;    // own objects are sent (on at start)
   float DR = kFalse;        // dead reckoning
-  float Fade = kFalse;
+  float Fade = kTrue;       // fade-to-grey of old stations (on at start)
   float CwEnable = kFalse;  // CW identification
   float Freq = kFalse;      // FREQ setting
   float Log = kFalse;       // beacon logging
