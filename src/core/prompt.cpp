@@ -51,7 +51,10 @@ std::string GetKey() {
 }
 
 void OneKey(std::string& answer, std::string_view prompt) {
-  std::string row = " " + std::string(prompt) + " ? _" + Space(40);
+  std::string row = " ";
+  row += prompt;
+  row += " ? _";
+  row += Space(40);
   PrintAt(disp.N, 1, Left(row, 80), TextFg(), TextBg());
   Box(0, YPos(1), 639, disp.BottomEdge, 14);
   GetKey(answer);

@@ -163,17 +163,24 @@ std::string StatusText() {
   s += dev;
 
   s += On(cfg.ScreenSaver) ? "| SCRNSVR " : "| ScrnSvr ";
-  s += "|" + Str(cfg.CwSpeed) + " ";
+  s += '|';
+  s += Str(cfg.CwSpeed);
+  s += ' ';
   s += On(cfg.Gfl) ? "|GFL" : "|gfl";
   if (On(cfg.Direct))
     s += "|DIRECT";
   else
     s += On(cfg.Junk) ? "| JUNK " : "| junk ";
-  std::string own = Str(cfg.OwnPeriod);
-  s += "|" + Right(Str(cfg.RefreshPeriod) + "/" + Mid(own, 2), 7);
+  std::string periods = Str(cfg.RefreshPeriod);
+  periods += '/';
+  periods += Mid(Str(cfg.OwnPeriod), 2);
+  s += '|';
+  s += Right(periods, 7);
   s += On(cfg.Dgps) ? "|DGPS" : "|dgps";
-  s += "|MYA " + Pad(cfg.MyAlias, 11);
-  s += "| " + Pad(Mid(cfg.MapList, 9, 4), 4);
+  s += "|MYA ";
+  s += Pad(cfg.MyAlias, 11);
+  s += "| ";
+  s += Pad(Mid(cfg.MapList, 9, 4), 4);
   s += On(cfg.BeepsOff) ? "| beeps " : "| BEEPS ";
   return s;
 }
@@ -207,7 +214,8 @@ std::string ControlsText() {
   s += On(cfg.TwoPort) ? "| 2*" : "|   ";
   s += On(cfg.HfBand) ? "HF  " : "VHF ";
   s += On(cfg.Fade) ? "|FADE" : "|fade";
-  s += "|" + Pad(Mid(cfg.DigiPath, 2), 28);
+  s += '|';
+  s += Pad(Mid(cfg.DigiPath, 2), 28);
   return Left(s, 80);
 }
 
