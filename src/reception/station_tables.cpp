@@ -85,7 +85,7 @@ void ClearL(int i) {
 }
 
 // A line of progress text on the cleared list page.
-void ListNotice(int, std::string_view) {}  // TODO: print the line once the text grid exists
+void ListNotice(int row, std::string_view text) { PrintAt(row, 1, text, TextFg(), TextBg()); }
 
 }  // namespace
 

@@ -1,0 +1,163 @@
+#include "core/prompt.h"
+#include "display/geometry.h"
+#include "display/lists.h"
+#include "display/screens.h"
+#include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+
+// The commands that act on a hooked station, from the positions list, the L-List screens and the
+// map, and the hooked-station display under the map.
+
+namespace {
+
+// Shows the map: the page still drawn when there is one, else a full redraw.
+void ShowMapPage() {
+  if (disp.TwoPages && disp.MapPageValid) {
+    UsePage(1);
+    disp.ScreenMode = "MAP";
+  } else {
+    PickMap();
+  }
+}
+
+}  // namespace
+
+void GoToStation(int index, bool recentre) {
+  auto& t = tables;
+  if (index < 0 || index > t.PCount) return;
+  float lat = 0, lon = 0;
+  std::string table, code;
+  GetPos(t.PList[index], lat, lon, table, code);
+  SetCursor(lat, lon);
+  PlotCur();
+  if (recentre) Recentre();
+}
+
+void HookShow(int index) {
+  auto& t = tables;
+  if (index < 0 || index > t.PCount) return;
+  const std::string& rec = t.PList[index];
+  float lat = 0, lon = 0;
+  std::string table, code;
+  GetPos(rec, lat, lon, table, code);
+  if (lat == 0 && lon == 0)
+    CursorToCentre();
+  else
+    SetCursor(lat, lon);
+  PlotCur();
+  int colour = 10;
+  std::string label = " Cursr@ ";
+  if (index == t.HookIdx) {
+    colour = 14;
+    label = " Hooked ";
+  } else if (code == "_" || code == "W") {
+    colour = 9;
+  }
+  const int n = disp.N;
+  PrintAt(n - 3, 1, label + Left(rec, 9) + Space(24), colour, TextBg());
+  if (t.HookCircX >= 0) Circle(t.HookCircX, t.HookCircY, 20, 0);
+  t.HookCircX = static_cast<int>(LonToX(lon));
+  t.HookCircY = static_cast<int>(LatToY(lat));
+  Circle(t.HookCircX, t.HookCircY, 20, colour);
+  PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 75), TextFg(), TextBg());
+  if (FindL(Left(rec, 10)) >= 0) LHookInfo(t.LIdx);
+  if (index == t.HookIdx && disp.ScreenMode == "MAP") {
+    PrintAt(n, 1,
+            " HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ", 14,
+            TextBg());
+    Box(0, YPos(1), kScreenW - 1, disp.BottomEdge, 14);
+  }
+}
+
+void HookKey(int index, const std::string& key) {
+  auto& t = tables;
+  if (index < 0 || index > t.PCount) return;
+  std::string& rec = t.PList[index];
+  const std::string kind = Mid(rec, 18, 1);
+  if (key == "C" || key == "M") {
+    // Hook it and show the map, so that the cursor can move it.
+    t.HookIdx = index;
+    ShowMapPage();
+    GoToStation(index, false);
+  } else if (key == "H" || key == ExtKey(scan::AltG)) {
+    GoToStation(index, true);
+  } else if (key == "K") {
+    if (kind == "+") {
+      SetMid(rec, 18, "_");
+      t.ObjPeriod[index] = 8;
+      t.ObjNext[index] = DaySeconds();
+    }
+  } else if (key == "#") {
+    t.Marked[index] = On(t.Marked[index]) ? 0 : -1;
+  } else if (key == "U") {
+    if (kind == "+") {
+      SetMid(rec, 18, "*");
+    } else {
+      SetMid(rec, 18, "+");
+      if (On(cfg.Uplinks)) {
+        t.ObjPeriod[index] = 5;
+        t.ObjNext[index] = DaySeconds();
+      }
+    }
+  } else if (key == "T") {
+    t.TrackIdx = t.TrackIdx == index ? -1 : index;
+  } else if (key == "A") {
+    t.AlarmIdx = t.AlarmIdx == index ? -1 : index;
+    t.Alarm = 0;  // a moved or cleared alarm mark stops the sound
+  } else if (key == "D") {
+    if (index > 0) {
+      float ok = 0;
+      DelP(index, ok);
+      ListScreen('P');
+    }
+  }
+}
+
+void HookCmds(int index) {
+  auto& t = tables;
+  if (index < 0 || index > t.PCount) return;
+  HookShow(index);
+  std::string key;
+  OneKey(key, "CMDS: Alarm, Change, Delete, HOME, Kill, Move, Track, UPlink, #Mark");
+  HookKey(index, key);
+  PrintAt(disp.N, 1, Space(80), TextFg(), TextBg());
+  if (disp.ScreenMode == "POSITS" && key != "D") PosRow(index);
+}
+
+void LHookKey(int lidx, const std::string& key) {
+  auto& t = tables;
+  if (lidx < 0 || lidx > t.LCount) return;
+  t.LIdx = lidx;
+  int p = FindP(Left(t.LList[lidx], 10));
+  if (key == "D") {
+    if (t.LIdx > 0) {
+      DelL();
+      if (disp.ScreenMode.rfind("LS", 0) == 0) ListScreen(disp.ScreenMode.back());
+    }
+  } else if (key == "H" || key == ExtKey(scan::AltG)) {
+    if (p >= 0) GoToStation(p, true);
+  } else if (key == "A") {
+    StationBeacons(lidx);
+  } else if (key == "C") {
+    if (p < 0) {
+      AddP(Left(t.LList[lidx], 10));
+      t.HookIdx = t.PIdx;
+      PickMap();
+      GoToStation(t.PIdx, false);
+    }
+  }
+}
+
+void LHookCmds(int lidx) {
+  auto& t = tables;
+  if (lidx < 0 || lidx > t.LCount) return;
+  int p = FindP(Left(t.LList[lidx], 10));
+  if (p >= 0) HookShow(p);
+  std::string key;
+  OneKey(key, "L-LIST HOOKED COMMANDS:   All beacons,  Create posit,  Delete,  HOMEmap");
+  LHookKey(lidx, key);
+}
