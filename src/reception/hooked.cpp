@@ -54,7 +54,7 @@ void HookShow(int index) {
   if (index == t.HookIdx) {
     colour = 14;
     label = " Hooked ";
-  } else if (code == "_" || code == "W") {
+  } else if (Mid(rec, 44, 1) == "_" || Mid(rec, 44, 1) == "W") {
     colour = 9;
   }
   const int n = disp.N;

@@ -167,6 +167,8 @@ void DelP(int index, float& ok) {
   if (t.PendIdx > index) {
     --t.PendIdx;
     if (t.PendIdx == 0) t.PendIdx = -1;
+  } else if (t.PendIdx == index) {
+    t.PendIdx = -1;  // the station's pending GPS report must not land on the next station
   }
   t.HookIdx = -1;
 }
@@ -228,6 +230,9 @@ void ZeroMem() {
   ClearMailRing();
   t.AlarmIdx = -1;
   t.TrackIdx = -1;
+  // Nothing received is left to be hooked or to take a pending report.
+  t.HookIdx = -1;
+  if (t.PendIdx > 0) t.PendIdx = -1;
   t.AllCount = 0;
   t.Hcols = 0;
   SetRestoreMark("L");
