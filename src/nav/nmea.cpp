@@ -1,9 +1,17 @@
 #include "nav/nmea.h"
 
+#include "core/world.h"
+#include "platform/clock.h"
+
+NavState nav;
+VELT_RESET_HOOK(nav = NavState{};);
+
+void GetNmeaFix() {
+  // TODO: read NMEA sentences from the device port for at most 3 s and update the own position.
+}
+
 void StreetsOut() {
   // TODO: write one line per P-List station with a position to STREETS.GPS.
 }
 
-void MarkFix() {
-  // TODO: set the last-fix time to the day clock.
-}
+void MarkFix() { nav.LastFix = DaySeconds(); }

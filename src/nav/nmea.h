@@ -1,6 +1,23 @@
-// NMEA input and the own-position update, the street-atlas output.
+// NMEA input and the own-position update, the street-atlas output. The pending own report and
+// the last-fix time are shared with the main loop, the TNC reader and HSP switching.
 #pragma once
 
+#include <string>
+
+struct NavState {
+  float LastFix = 0;          // day clock of the last good fix (also reset by HSP and StreetsOut)
+  float PendTime = 0;         // day clock when the pending own report was taken, 0 when none
+  std::string PendLine;       // the pending own report line
+  float FixTaken = 0;         // -1 while a fix was taken since the last packets
+  int Displaced = -1;         // station whose pending report a packet displaced, -1 none
+  std::string DisplacedLine;  // its report line
+  float VtgDone = 0;          // -1 when a VTG sentence completed the pending report
+  float DevicePoll = 0;       // day clock of the last weather or DF device poll
+};
+extern NavState nav;
+
+// The device-port read loop: NMEA lines for at most 3 s.
+void GetNmeaFix();
 // Writes STREETS.GPS for the street-atlas program.
 void StreetsOut();
 // Last-fix time := now.

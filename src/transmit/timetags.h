@@ -12,4 +12,6 @@ struct TimeTags {
 
 extern TimeTags timetags;
 
+// Rebuilds HeardTag and TimeTag from the clock: day of month, hour and minute of the PC clock;
+// a local clock on HF is turned into UTC with the time zone, and the stamp then ends in "z".
 void TimeTick();

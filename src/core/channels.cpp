@@ -1,0 +1,230 @@
+#include "core/channels.h"
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/world.h"
+#include "display/screens.h"
+#include "files/settings.h"
+#include "nav/nmea.h"
+#include "platform/clock.h"
+#include "reception/framing.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/pause.h"
+#include "transmit/tnc.h"
+
+Channels chan;
+VELT_RESET_HOOK(chan = Channels{};);
+
+namespace {
+constexpr const char* kLineSettings = ",N,8,1,CS0,DS0,CD0";
+
+float Since(float t) { return std::fabs(DaySeconds() - t); }
+
+// "COM1:" -> "COM1:" ; "com2" -> "COM2:"; anything else as given.
+std::string PortName(const std::string& port) {
+  std::string p = UCase(Trim(port));
+  if (p.size() == 4 && p.compare(0, 3, "COM") == 0) p += ":";
+  return p;
+}
+
+bool DeviceConfigured() {
+  return On(cfg.GpsOnDevice) || On(cfg.WxStation) || cfg.DfUnit != 0 || On(cfg.Mouse) ||
+         On(cfg.NmeaOutDev) || On(cfg.Pos600);
+}
+
+// Opens one channel; a failure is shown on the message row and leaves the channel closed.
+std::shared_ptr<SerialPort> OpenOne(const std::string& settings, int length, bool quiet) {
+  try {
+    (void)length;  // TODO: OpenSerial(settings, length) once the serial endpoints exist
+    throw VeltError(57, "no serial endpoints yet");
+  } catch (const VeltError& e) {
+    if (!quiet) ShowNote(Left(settings, 5) + " " + e.what(), 12);
+    return nullptr;
+  }
+}
+}  // namespace
+
+int McrOf(const std::string& port) {
+  std::string p = PortName(port);
+  if (p == "COM2:") return 0x2FC;
+  if (p == "COM3:") return 0x3EC;
+  if (p == "COM4:") return 0x2EC;
+  return 0x3FC;
+}
+
+void OpenTncChannel() {
+  std::string port = PortName(cfg.TncPort);
+  chan.TncWanted = !port.empty() && port != "NONE";
+  if (!chan.TncWanted) return;
+  chan.Mcr = McrOf(port);
+  chan.TncSettings = port + (cfg.TncBaud.empty() ? "9600" : cfg.TncBaud) + kLineSettings;
+  chan.Tnc = OpenOne(chan.TncSettings, kTncBufferLength, false);
+}
+
+void OpenDeviceChannel() {
+  std::string port = PortName(cfg.DevicePort);
+  chan.DeviceWanted = DeviceConfigured() && !port.empty() && port != "NONE";
+  if (!chan.DeviceWanted) return;
+  std::string baud = On(cfg.Pos600) ? "600" : cfg.DeviceBaud;
+  chan.DeviceSettings = port + baud + kLineSettings;
+  chan.Device = OpenOne(chan.DeviceSettings, kDeviceBufferLength, false);
+}
+
+void OpenChannels() {
+  OpenTncChannel();
+  OpenDeviceChannel();
+  chan.ReopenTime = DaySeconds();
+  if (chan.Tnc) TncInit();
+}
+
+void LoseChannel(std::shared_ptr<SerialPort>& ch, const std::string& what) {
+  if (!ch) return;
+  ShowNote(ch->Endpoint() + " lost: " + what, 12);
+  ch.reset();
+  chan.ReopenTime = DaySeconds();
+}
+
+void ReopenLostChannels() {
+  bool lost = (chan.TncWanted && !chan.Tnc) || (chan.DeviceWanted && !chan.Device);
+  if (!lost || Since(chan.ReopenTime) < 5) return;
+  chan.ReopenTime = DaySeconds();
+  if (chan.TncWanted && !chan.Tnc) {
+    chan.Tnc = OpenOne(chan.TncSettings, kTncBufferLength, true);
+    if (chan.Tnc) ShowNote(chan.Tnc->Endpoint() + " is back", 10);
+  }
+  if (chan.DeviceWanted && !chan.Device) {
+    chan.Device = OpenOne(chan.DeviceSettings, kDeviceBufferLength, true);
+    if (chan.Device) ShowNote(chan.Device->Endpoint() + " is back", 10);
+  }
+}
+
+int TncWaiting() { return chan.Tnc ? chan.Tnc->Waiting() : 0; }
+int DeviceWaiting() { return chan.Device ? chan.Device->Waiting() : 0; }
+
+void TncWrite(const std::string& bytes) {
+  if (chan.Tnc) chan.Tnc->Write(bytes);
+}
+std::string DeviceRead(int n) { return chan.Device ? chan.Device->Read(n) : std::string(); }
+std::string DeviceReadLine() { return chan.Device ? chan.Device->ReadLine() : std::string(); }
+void DeviceWrite(const std::string& bytes) {
+  if (chan.Device) chan.Device->Write(bytes);
+}
+
+std::string TncRead(float timeout) {
+  float start = DaySeconds();
+  std::string line;
+  for (;;) {
+    float elapsed = Since(start);
+    if (elapsed >= timeout) {
+      // Time-out: whatever is held, possibly without its end; the rest comes as the next line.
+      line = chan.TncBuffer;
+      chan.TncBuffer.clear();
+      break;
+    }
+    size_t p = chan.TncBuffer.find('\r');
+    if (p != std::string::npos) {
+      line = chan.TncBuffer.substr(0, p);
+      chan.TncBuffer.erase(0, p + 1);
+      break;
+    }
+    int n = TncWaiting();
+    if (n > 0) {
+      chan.TncBuffer += chan.Tnc->Read(n);
+    } else {
+      double left = double(timeout) - elapsed;
+      Idle(left < 0.05 ? left + 0.001 : 0.05);
+    }
+  }
+  // Leading control characters go (the LF after the previous CR, NULs), except STX, which marks
+  // ARNAV data.
+  size_t i = 0;
+  while (i < line.size() && static_cast<unsigned char>(line[i]) < 32 && line[i] != 2) ++i;
+  line.erase(0, i);
+  chan.TncLineText = line;
+  return line;
+}
+
+void ViewStore(const std::string& line) {
+  chan.View[chan.ViewNext] = line;
+  chan.ViewNext = (chan.ViewNext + 1) % kViewSlots;
+}
+
+std::array<std::string, kViewSlots> ViewLines() {
+  std::array<std::string, kViewSlots> out;
+  for (int i = 0; i < kViewSlots; ++i) out[i] = chan.View[(chan.ViewNext + i) % kViewSlots];
+  return out;
+}
+
+void PollTnc() {
+  while (TncWaiting() >= 1) {
+    tables.ReportReady = 0;
+    nav.VtgDone = 0;
+    tables.Tag = "Hrd:";
+    std::string line = TncRead(1);
+    chan.LastPacketTime = DaySeconds();
+    for (;;) {
+      ViewStore(line);
+      nav.Displaced = -1;
+      chan.PacketCount += 1;
+      std::string newRec, second;
+      DoRcvPkt(line, newRec, second);
+      int station = tables.PIdx;
+      if (nav.Displaced >= 0) {
+        // The packet displaced a pending own report: hand that one on first.
+        tables.PIdx = nav.Displaced;
+        nav.Displaced = -1;
+        ApplyPosit(nav.DisplacedLine);
+      }
+      if (On(nav.VtgDone)) {
+        tables.PIdx = tables.PendIdx;
+        tables.PendIdx = -1;
+        nav.FixTaken = 0;
+        nav.PendTime = 0;
+        nav.VtgDone = 0;
+        ApplyPosit(nav.PendLine);
+      }
+      if (station >= 0 && On(tables.ReportReady)) {
+        tables.PIdx = station;
+        ApplyPosit(newRec);
+      }
+      if (second.empty()) break;
+      line = second;
+    }
+  }
+}
+
+void FlushTnc() {
+  Pause(0.02f);
+  int n = TncWaiting();
+  while (n > 0) {
+    chan.Tnc->Read(n);
+    n = TncWaiting();
+  }
+}
+
+int ReadMcr() { return chan.Tnc ? chan.Tnc->ModemControl() : (kDtr | kRts); }
+bool WriteMcr(int bits) { return chan.Tnc && chan.Tnc->SetModemControl(bits); }
+int ReadMsr() { return chan.Tnc ? chan.Tnc->ModemStatus() : kDsr; }
+
+void HspSwitch() {
+  if (!chan.Tnc) return;
+  int mcr = ReadMcr();
+  if ((mcr & kDtr) && Since(nav.LastFix) > cfg.RefreshPeriod) {
+    ShowStatus(" Toggling for NMEA...", 10);
+    if (!WriteMcr(mcr & ~kDtr)) {
+      // No modem lines on this endpoint (pty, TCP): the port cannot be switched to the GPS.
+      ShowStatus(" HSP can't switch", 12);
+      nav.LastFix = DaySeconds();
+      return;
+    }
+    chan.HspSwitchTime = DaySeconds();
+  } else if (!(mcr & kDtr) && Since(chan.HspSwitchTime) > 2.2f) {
+    ShowStatus(" HSP PORT TIME OUT...", 10);
+    WriteMcr(mcr | kDtr | kRts);
+    nav.LastFix = DaySeconds();
+  }
+}
+
+void RestorePortTable() {}
