@@ -389,6 +389,7 @@ TEST_F(TablesTest, DeletingALiveOwnObjectIsRefused) {
   EXPECT_EQ(tables.PCount, 2);
   EXPECT_EQ(FindP(StationKey("MYOBJ")), obj);
   EXPECT_EQ(RecordedTones().size(), 1u);  // the beep
+  EXPECT_EQ(RTrim(TextRow(screen.active, disp.N - 1)), kKillViceDelete);
   // Killed, it can be deleted; entry 0 and slots past the count are never deleted.
   HookKey(obj, "K");
   EXPECT_EQ(Mid(tables.PList[obj], 18, 1), "_");
@@ -453,6 +454,33 @@ TEST_F(TablesTest, HookedCommandKeys) {
   EXPECT_EQ(tables.TrackIdx, -1);
   HookKey(i, "C");
   EXPECT_EQ(tables.HookIdx, i);
+}
+
+TEST_F(TablesTest, HookedCommandsAskOneKey) {
+  KeyQueue keys;
+  UseKeySource(&keys);
+  AddStation("W1AW");
+  int i = AddStation("K1ABC");
+  AddL(StationKey("W1AW"));
+  AddL(StationKey("K1ABC"));
+  keys.Push("t");  // answers are upper-cased
+  HookCmds(i);
+  EXPECT_EQ(tables.TrackIdx, i);
+  EXPECT_EQ(TextRow(screen.active, disp.N), Space(80));  // the bottom row is cleared afterwards
+  HookCmds(i);  // no key within 20 s: nothing changes
+  EXPECT_EQ(tables.TrackIdx, i);
+  keys.Push("D");
+  HookCmds(i);
+  EXPECT_EQ(tables.PCount, 1);
+  EXPECT_EQ(tables.TrackIdx, -1);
+  keys.Push("D");
+  LHookCmds(1);
+  EXPECT_EQ(tables.LCount, 1);
+  EXPECT_EQ(Left(tables.LList[1], 10), StationKey("K1ABC"));
+  keys.Push("T");
+  HookCmds(7);  // outside the list: no prompt, the key stays unread
+  EXPECT_EQ(keys.keys.size(), 1u);
+  UseKeySource(nullptr);
 }
 
 TEST_F(TablesTest, LListHookedCommandKeys) {
