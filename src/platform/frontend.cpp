@@ -1,0 +1,102 @@
+// Front-end set-up shared by the window and headless runs: fonts, key script, quit requests,
+// signals and the exit path with its snapshot.
+#include "platform/frontend.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/snapshot.h"
+#include "platform/velt_error.h"
+
+namespace {
+
+FrontEndOptions opts;
+bool started = false, windowOpen = false, quitRequested = false;
+std::unique_ptr<KeyScript> script;
+volatile std::sig_atomic_t signalled = 0;
+
+std::vector<void (*)()>& ExitHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+void OnSignal(int) { signalled = 1; }
+
+// Runs from the idle routine: a signal ends the program as the script's quit does.
+void CheckSignals() {
+  if (signalled) ExitProgram(0);
+}
+
+void WindowHook() { window_detail::Pump(); }
+
+}  // namespace
+
+void StartFrontEnd(const FrontEndOptions& options) {
+  opts = options;
+  LoadFonts();
+  if (!opts.keysFile.empty()) {
+    if (opts.keysFile == "-") {
+      script = std::make_unique<KeyScript>(STDIN_FILENO);
+    } else {
+      script = std::make_unique<KeyScript>(ReadKeyScript(opts.keysFile));
+    }
+    script->onSnap = [](const std::string& name) { Snap(name); };
+    script->onQuit = [] { ExitProgram(0); };
+  }
+  if (!opts.headless) {
+    if (!window_detail::Open()) {
+      throw VeltError(57, "cannot open the window (no display?); --headless runs without one");
+    }
+    windowOpen = true;
+    AddIdleHook(WindowHook);
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  AddIdleHook(CheckSignals);
+  started = true;
+}
+
+void BeginKeyScript() {
+  if (script) UseKeySource(script.get());
+}
+
+bool HasKeyScript() { return script != nullptr; }
+
+void StopFrontEnd() {
+  if (!started) return;
+  started = false;
+  RemoveIdleHook(CheckSignals);
+  if (windowOpen) {
+    RemoveIdleHook(WindowHook);
+    window_detail::Close();
+    windowOpen = false;
+  }
+}
+
+bool Headless() { return opts.headless; }
+
+bool QuitRequested() { return quitRequested || signalled; }
+void RequestQuit() { quitRequested = true; }
+
+void AddExitHook(void (*hook)()) { ExitHooks().push_back(hook); }
+
+void ExitProgram(int code) {
+  static bool exiting = false;
+  if (!exiting) {
+    exiting = true;
+    for (auto hook : ExitHooks()) hook();
+    if (!opts.snapshotOnExit.empty()) Snap(opts.snapshotOnExit);
+    StopFrontEnd();
+  }
+  std::fflush(nullptr);
+  std::exit(code);
+}

@@ -1,0 +1,42 @@
+// The front ends that show the visible page and deliver keys: the SDL2 window (with tones through
+// SDL audio), or headless (keys from a key script, snapshots on request). Both are driven from the
+// idle routine; nothing here runs on its own thread except SDL's audio callback.
+#pragma once
+
+#include <string>
+
+struct FrontEndOptions {
+  bool headless = false;
+  std::string keysFile;        // headless key script; "-" reads stdin as lines arrive
+  std::string snapshotOnExit;  // NAME: NAME.png and NAME.txt written at every exit
+};
+
+// Loads the fonts and opens the window (or sets up headless). Throws VeltError with a clear text
+// when a font is missing, the key script is unreadable or bad, or the window cannot be opened.
+void StartFrontEnd(const FrontEndOptions& options);
+// The main loop is running: scripted keys are handed out from now on (so the start-up key flush
+// drops none).
+void BeginKeyScript();
+bool HasKeyScript();
+void StopFrontEnd();
+bool Headless();
+
+// Closing the window (or SIGINT/SIGTERM) asks the program to quit; the core answers it as the Q
+// command does.
+bool QuitRequested();
+void RequestQuit();
+// Ends the program at once: the exit hooks run (the demo's child is ended there), the exit
+// snapshot is written, the front end is closed, and the process exits with `code`.
+[[noreturn]] void ExitProgram(int code);
+void AddExitHook(void (*hook)());
+
+// The screen test page: every primitive and both fonts; returns on any key or quit request
+// (headless: when the key script ends, or at once without one).
+void RunScreenTest();
+
+// Window internals, for the front end only.
+namespace window_detail {
+bool Open();  // false (with SDL's reason on stderr) when there is no display
+void Close();
+void Pump();  // events into keys, presents when the page changed (at most 60 a second)
+}  // namespace window_detail
