@@ -60,8 +60,10 @@ void HookShow(int index) {
   const int n = disp.N;
   PrintAt(n - 3, 1, label + Left(rec, 9) + Space(24), colour, TextBg());
   if (t.HookCircX >= 0) Circle(t.HookCircX, t.HookCircY, 20, 0);
-  t.HookCircX = static_cast<int>(LonToX(lon));
-  t.HookCircY = static_cast<int>(LatToY(lat));
+  // A station without a position is shown at the map centre, where the cursor went.
+  const bool placed = lat != 0 || lon != 0;
+  t.HookCircX = placed ? static_cast<int>(LonToX(lon)) : kScreenW / 2;
+  t.HookCircY = placed ? static_cast<int>(LatToY(lat)) : disp.y0;
   Circle(t.HookCircX, t.HookCircY, 20, colour);
   PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 75), TextFg(), TextBg());
   if (FindL(Left(rec, 10)) >= 0) LHookInfo(t.LIdx);

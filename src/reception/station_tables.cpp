@@ -93,29 +93,20 @@ std::string StationKey(std::string_view callsign) {
   return Left(std::string(callsign) + Space(7), 10);
 }
 
-int FindP(std::string_view key) {
-  auto& t = tables;
-  t.PIdx = -1;
-  for (int i = 0; i <= t.PCount; ++i) {
-    if (t.PList[i].size() >= key.size() && t.PList[i].compare(0, key.size(), key) == 0) {
-      t.PIdx = i;
-      break;
-    }
-  }
-  return t.PIdx;
+namespace {
+// First index 0..count of a list whose record starts with the key, else -1. Keys compare as
+// exact 10-column texts, so a shorter key (a bare callsign) is padded first.
+int FindKey(const std::array<std::string, kListSlots>& list, int count, std::string_view key) {
+  const std::string k = key.size() < 10 ? Pad(key, 10) : std::string(key);
+  for (int i = 0; i <= count && i < kListSlots; ++i)
+    if (list[i].size() >= k.size() && list[i].compare(0, k.size(), k) == 0) return i;
+  return -1;
 }
+}  // namespace
 
-int FindL(std::string_view key) {
-  auto& t = tables;
-  t.LIdx = -1;
-  for (int i = 0; i <= t.LCount; ++i) {
-    if (t.LList[i].size() >= key.size() && t.LList[i].compare(0, key.size(), key) == 0) {
-      t.LIdx = i;
-      break;
-    }
-  }
-  return t.LIdx;
-}
+int FindP(std::string_view key) { return tables.PIdx = FindKey(tables.PList, tables.PCount, key); }
+
+int FindL(std::string_view key) { return tables.LIdx = FindKey(tables.LList, tables.LCount, key); }
 
 void AddP(std::string_view key) {
   auto& t = tables;
@@ -270,7 +261,7 @@ void MoveCheck(std::string_view rec, float& moved, float& alarm) {
     moved = 2;
   else if (RTrim(Mid(rec, 52)) != RTrim(Mid(old, 52)))
     moved = 2;
-  if (t.PIdx == t.AlarmIdx && moved == 2) alarm = -1;
+  if (t.PIdx >= 0 && t.PIdx == t.AlarmIdx && moved == 2) alarm = -1;
 }
 
 void ApplyPosit(std::string_view rec) {
@@ -351,7 +342,7 @@ void HourTick() {
 
 void CountHeard() {
   auto& t = tables;
-  if (t.LIdx <= 0 || t.LIdx >= kListSlots || t.Hcols < 1) return;
+  if (t.LIdx <= 0 || t.LIdx >= kListSlots || t.Hcols < 0 || t.Hcols >= kHeardCols) return;
   int16_t& n = t.Heard[t.LIdx][t.Hcols];
   n = static_cast<int16_t>(n + 1);
   if (n > 99) n = 99;

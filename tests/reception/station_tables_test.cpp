@@ -121,6 +121,8 @@ TEST_F(TablesTest, FindByExactKey) {
     EXPECT_EQ(tables.LIdx, c.l);
   }
   EXPECT_EQ(StationKey("AB1CDEFGHIJ"), "AB1CDEFGHI");  // cut to 10 columns
+  EXPECT_EQ(FindP("W3XYZ"), 1);  // a bare callsign is its key: never a prefix of W3XYZ-9
+  EXPECT_EQ(FindL("W3XYZ"), -1);
 }
 
 TEST_F(TablesTest, MovementFilter) {
