@@ -87,6 +87,33 @@ void ClearL(int i) {
 // A line of progress text on the cleared list page.
 void ListNotice(int row, std::string_view text) { PrintAt(row, 1, text, TextFg(), TextBg()); }
 
+// Removes P-List entry `index` (1..PCount): later entries and their numbers move down and the
+// selection indexes follow.
+void RemoveP(int index) {
+  auto& t = tables;
+  t.PCount -= 1;
+  for (int i = index; i <= t.PCount; ++i) {
+    t.PList[i] = t.PList[i + 1];
+    t.Marked[i] = t.Marked[i + 1];
+    t.ObjNext[i] = t.ObjNext[i + 1];
+    t.ObjPeriod[i] = t.ObjPeriod[i + 1];
+  }
+  int last = t.PCount + 1;
+  t.PList[last].clear();
+  t.Marked[last] = 0;
+  t.ObjNext[last] = 0;
+  t.ObjPeriod[last] = 0;
+  FixAfterDelete(t.AlarmIdx, index);
+  FixAfterDelete(t.TrackIdx, index);
+  if (t.PendIdx > index) {
+    --t.PendIdx;
+    if (t.PendIdx == 0) t.PendIdx = -1;
+  } else if (t.PendIdx == index) {
+    t.PendIdx = -1;  // the station's pending GPS report must not land on the next station
+  }
+  t.HookIdx = -1;
+}
+
 }  // namespace
 
 std::string StationKey(std::string_view callsign) {
@@ -113,10 +140,9 @@ void AddP(std::string_view key) {
   t.PCount += 1;
   t.Tag = "Add:";
   if (t.PCount >= kListSlots - 1) {
-    // Full: drop the oldest entry. Entry 1 is deleted even when it is a live own object.
+    // Full: drop the oldest entry, even when it is a live own object.
     t.PCount = kListSlots - 1;
-    float ok = 0;
-    DelP(1, ok);
+    RemoveP(1);
   }
   t.PIdx = t.PCount;
   t.PList[t.PIdx] = PRec(Left(key, 10) + timetags.HeardTag + std::string(kNewPosit));
@@ -132,7 +158,9 @@ void DelP(int index, float& ok) {
     ok = 0;
     return;
   }
-  if (Mid(t.PList[index], 18, 1) == "+" && index != 1) {
+  // A live own object must be killed, so that it also leaves everyone else's map. (Only the
+  // overflow of a full list may drop one, and that does not come through here.)
+  if (Mid(t.PList[index], 18, 1) == "+") {
     ErasePromptRow();
     ShowNote(kKillViceDelete, 12);
     Beep();
@@ -141,27 +169,7 @@ void DelP(int index, float& ok) {
     return;
   }
   ok = -1;
-  t.PCount -= 1;
-  for (int i = index; i <= t.PCount; ++i) {
-    t.PList[i] = t.PList[i + 1];
-    t.Marked[i] = t.Marked[i + 1];
-    t.ObjNext[i] = t.ObjNext[i + 1];
-    t.ObjPeriod[i] = t.ObjPeriod[i + 1];
-  }
-  int last = t.PCount + 1;
-  t.PList[last].clear();
-  t.Marked[last] = 0;
-  t.ObjNext[last] = 0;
-  t.ObjPeriod[last] = 0;
-  FixAfterDelete(t.AlarmIdx, index);
-  FixAfterDelete(t.TrackIdx, index);
-  if (t.PendIdx > index) {
-    --t.PendIdx;
-    if (t.PendIdx == 0) t.PendIdx = -1;
-  } else if (t.PendIdx == index) {
-    t.PendIdx = -1;  // the station's pending GPS report must not land on the next station
-  }
-  t.HookIdx = -1;
+  RemoveP(index);
 }
 
 void AddL(std::string_view key) {

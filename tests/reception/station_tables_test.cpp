@@ -382,21 +382,33 @@ TEST_F(TablesTest, DeleteFixesTheSelectionIndexes) {
 }
 
 TEST_F(TablesTest, DeletingALiveOwnObjectIsRefused) {
-  AddStation("W1AW");
-  int obj = AddStation("MYOBJ", "3900.00N", "10500.00W", "+");
-  ClearRecordedTones();
+  // Refused wherever the object stands, entry 1 included (only a full list's overflow drops it).
+  for (int at : {1, 2}) {
+    SCOPED_TRACE(at);
+    ResetWorld();
+    tables.PList[0] = kOwnP;
+    if (at == 2) AddStation("W1AW");
+    int obj = AddStation("MYOBJ", "3900.00N", "10500.00W", "+");
+    ASSERT_EQ(obj, at);
+    tables.HookIdx = obj;
+    float ok = -1;
+    HookKey(obj, "D");
+    DelP(obj, ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(tables.PCount, at);
+    EXPECT_EQ(FindP(StationKey("MYOBJ")), obj);
+    EXPECT_EQ(tables.HookIdx, obj);
+    EXPECT_EQ(RecordedTones().size(), 2u);  // a beep for each refusal
+    EXPECT_EQ(RTrim(TextRow(screen.active, disp.N - 1)), kKillViceDelete);
+    // Killed, it can be deleted.
+    HookKey(obj, "K");
+    EXPECT_EQ(Mid(tables.PList[obj], 18, 1), "_");
+    DelP(obj, ok);
+    EXPECT_EQ(ok, -1);
+    EXPECT_EQ(FindP(StationKey("MYOBJ")), -1);
+  }
+  // Entry 0 and slots past the count are never deleted.
   float ok = -1;
-  DelP(obj, ok);
-  EXPECT_EQ(ok, 0);
-  EXPECT_EQ(tables.PCount, 2);
-  EXPECT_EQ(FindP(StationKey("MYOBJ")), obj);
-  EXPECT_EQ(RecordedTones().size(), 1u);  // the beep
-  EXPECT_EQ(RTrim(TextRow(screen.active, disp.N - 1)), kKillViceDelete);
-  // Killed, it can be deleted; entry 0 and slots past the count are never deleted.
-  HookKey(obj, "K");
-  EXPECT_EQ(Mid(tables.PList[obj], 18, 1), "_");
-  DelP(obj, ok);
-  EXPECT_EQ(ok, -1);
   for (int bad : {0, 2, -1}) {
     DelP(bad, ok);
     EXPECT_EQ(ok, 0);
