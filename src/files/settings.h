@@ -98,6 +98,9 @@ struct Settings {
   float MasterSlave = 0;    // MODES Master/slaVe: 0 normal, -1 slave, 1 master
   float Ignore = kFalse;    // Ignore (special) mode
   float OffGps = kFalse;    // GPS switched off
+  float AltNet = kFalse;    // MODES altNet: UNPROTO ALTNET, only "AL" destinations accepted
+  float MeteorScatter = kFalse;  // MODES mscaT: meteor-scatter mode
+  float GameMode = kFalse;  // game mode: UNPROTO GAME, only "GA" destinations accepted
   std::string MyAlias = "RELAY";  // the TNC's alias
 };
 

@@ -33,7 +33,9 @@
 namespace {
 
 volatile sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
+void OnSignal(int) {
+  gStop = 1;
+}
 
 double Now() {
   using namespace std::chrono;
@@ -80,7 +82,8 @@ class Log {
   void Open(const std::string& path) {
     if (path.empty()) return;
     f_ = std::fopen(path.c_str(), "w");
-    if (!f_) std::fprintf(stderr, "tnc-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    if (!f_)
+      std::fprintf(stderr, "tnc-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   }
   void Line(const std::string& text) {
     if (!f_) return;
@@ -100,7 +103,8 @@ class Log {
         shown += static_cast<char>(c);
       }
     }
-    std::fprintf(f_, "%02d:%02d:%02d.%03d %s\n", lt.tm_hour, lt.tm_min, lt.tm_sec, ms, shown.c_str());
+    std::fprintf(f_, "%02d:%02d:%02d.%03d %s\n", lt.tm_hour, lt.tm_min, lt.tm_sec, ms,
+                 shown.c_str());
     std::fflush(f_);
   }
   ~Log() {
@@ -127,19 +131,25 @@ struct Command {
 // Command words of a TAPR-style TNC (with the KAM's and AEA's extra words the station sends), in
 // the order abbreviations are tried.
 const Command kCommands[] = {
-    {"AUTOLF", 2, Type::Bool},     {"AX25L2V2", 2, Type::Bool},   {"ALFD", 4, Type::Bool},
-    {"BEACON", 1, Type::Beacon},   {"BTEXT", 2, Type::Text},      {"BKONDEL", 2, Type::Bool},
-    {"CONVERSE", 4, Type::Converse}, {"CONNECT", 1, Type::Connect}, {"CMDTIME", 2, Type::Number},
-    {"DISCONNE", 1, Type::Disconnect}, {"DAYTIME", 2, Type::Text}, {"DIGIPEAT", 3, Type::Bool},
-    {"DISPLAY", 4, Type::Display}, {"DWAIT", 2, Type::Number},    {"ECHO", 1, Type::Bool},
-    {"FLOW", 1, Type::Bool},       {"FULLDUP", 2, Type::Bool},    {"FRACK", 2, Type::Number},
-    {"HEADERLN", 3, Type::Bool},   {"HBAUD", 2, Type::Number},    {"HID", 2, Type::Bool},
-    {"LFADD", 2, Type::Bool},      {"MONITOR", 1, Type::Bool},    {"MALL", 2, Type::Bool},
-    {"MAXFRAME", 3, Type::Number}, {"MCOM", 4, Type::Bool},       {"MCON", 2, Type::Bool},
-    {"MRPT", 2, Type::Bool},       {"MSTAMP", 2, Type::Bool},     {"MYCALL", 2, Type::Text},
-    {"MYALIAS", 3, Type::Text},    {"PACLEN", 1, Type::Number},   {"RETRY", 2, Type::Number},
-    {"SCREENLN", 2, Type::Number}, {"TXDELAY", 1, Type::Number},  {"UNPROTO", 1, Type::Unproto},
-    {"VHF", 3, Type::Bool},        {"XFLOW", 1, Type::Bool},
+    {"AUTOLF", 2, Type::Bool},       {"AX25L2V2", 2, Type::Bool},
+    {"ALFD", 4, Type::Bool},         {"BEACON", 1, Type::Beacon},
+    {"BTEXT", 2, Type::Text},        {"BKONDEL", 2, Type::Bool},
+    {"CONVERSE", 4, Type::Converse}, {"CONNECT", 1, Type::Connect},
+    {"CMDTIME", 2, Type::Number},    {"DISCONNE", 1, Type::Disconnect},
+    {"DAYTIME", 2, Type::Text},      {"DIGIPEAT", 3, Type::Bool},
+    {"DISPLAY", 4, Type::Display},   {"DWAIT", 2, Type::Number},
+    {"ECHO", 1, Type::Bool},         {"FLOW", 1, Type::Bool},
+    {"FULLDUP", 2, Type::Bool},      {"FRACK", 2, Type::Number},
+    {"HEADERLN", 3, Type::Bool},     {"HBAUD", 2, Type::Number},
+    {"HID", 2, Type::Bool},          {"LFADD", 2, Type::Bool},
+    {"MONITOR", 1, Type::Bool},      {"MALL", 2, Type::Bool},
+    {"MAXFRAME", 3, Type::Number},   {"MCOM", 4, Type::Bool},
+    {"MCON", 2, Type::Bool},         {"MRPT", 2, Type::Bool},
+    {"MSTAMP", 2, Type::Bool},       {"MYCALL", 2, Type::Text},
+    {"MYALIAS", 3, Type::Text},      {"PACLEN", 1, Type::Number},
+    {"RETRY", 2, Type::Number},      {"SCREENLN", 2, Type::Number},
+    {"TXDELAY", 1, Type::Number},    {"UNPROTO", 1, Type::Unproto},
+    {"VHF", 3, Type::Bool},          {"XFLOW", 1, Type::Bool},
 };
 
 const Command* FindCommand(const std::string& word) {
@@ -148,7 +158,8 @@ const Command* FindCommand(const std::string& word) {
   for (const Command& c : kCommands)
     if (word == c.name) return &c;
   for (const Command& c : kCommands)
-    if (static_cast<int>(word.size()) >= c.minLen && std::string(c.name).rfind(word, 0) == 0) return &c;
+    if (static_cast<int>(word.size()) >= c.minLen && std::string(c.name).rfind(word, 0) == 0)
+      return &c;
   return nullptr;
 }
 
@@ -374,7 +385,8 @@ class Tnc {
         return;  // no prompt in converse mode
       case Type::Connect:
         if (arg.empty()) {
-          Reply(connected_ ? "Link state is: CONNECTED to " + remote_ : "Link state is: DISCONNECTED");
+          Reply(connected_ ? "Link state is: CONNECTED to " + remote_
+                           : "Link state is: DISCONNECTED");
         } else {
           Connect(TrimText(arg.substr(0, arg.find(' '))));
           return;
@@ -410,7 +422,8 @@ class Tnc {
         }
         std::string m = Upper(arg.substr(0, arg.find(' ')));
         std::string n = TrimText(arg.substr(m.size()));
-        bool every = std::string("EVERY").rfind(m, 0) == 0, after = std::string("AFTER").rfind(m, 0) == 0;
+        bool every = std::string("EVERY").rfind(m, 0) == 0,
+             after = std::string("AFTER").rfind(m, 0) == 0;
         char* end = nullptr;
         long v = std::strtol(n.c_str(), &end, 10);
         if ((!every && !after) || n.empty() || *end != '\0' || v < 0 || v > 255) {
@@ -545,23 +558,24 @@ struct GeneratorSource : Source {
 };
 
 void Usage(FILE* to) {
-  std::fprintf(to,
-               "usage: tnc-sim [--tty PATH | --fd N] [--kam] [--log FILE] [--echo]\n"
-               "               [--traffic FILE [--loop]] [--generate [--seed N] [--centre LAT,LON]]\n"
-               "               [--speed F] [--connect CALL@SECONDS] [--link PATH]\n"
-               "               [--quit-after SECONDS] [--converse]\n"
-               "  --tty PATH   use this terminal (e.g. the pseudo-terminal the station opened)\n"
-               "  --fd N       use an inherited descriptor\n"
-               "               neither: open a pseudo-terminal and print \"tnc-sim is /dev/pts/N\"\n"
-               "  --kam        behave as a KAM: \"|a\" and \"~a\" switch between VHF and HF\n"
-               "  --log FILE   log commands, port switches and sent frames with their time\n"
-               "  --echo       hear sent frames back through the first digipeater of the path\n"
-               "  --traffic    play \"SECONDS monitor-line\" lines with their timing (--loop repeats)\n"
-               "  --generate   play invented traffic around --centre (default 39.75N,104.99W)\n"
-               "  --speed F    play traffic F times faster\n"
-               "  --connect    announce \"*** CONNECTED to CALL\" after SECONDS\n"
-               "  --link PATH  also make PATH a symbolic link to the pseudo-terminal\n"
-               "  --converse   start in converse mode instead of at the cmd: prompt\n");
+  std::fprintf(
+      to,
+      "usage: tnc-sim [--tty PATH | --fd N] [--kam] [--log FILE] [--echo]\n"
+      "               [--traffic FILE [--loop]] [--generate [--seed N] [--centre LAT,LON]]\n"
+      "               [--speed F] [--connect CALL@SECONDS] [--link PATH]\n"
+      "               [--quit-after SECONDS] [--converse]\n"
+      "  --tty PATH   use this terminal (e.g. the pseudo-terminal the station opened)\n"
+      "  --fd N       use an inherited descriptor\n"
+      "               neither: open a pseudo-terminal and print \"tnc-sim is /dev/pts/N\"\n"
+      "  --kam        behave as a KAM: \"|a\" and \"~a\" switch between VHF and HF\n"
+      "  --log FILE   log commands, port switches and sent frames with their time\n"
+      "  --echo       hear sent frames back through the first digipeater of the path\n"
+      "  --traffic    play \"SECONDS monitor-line\" lines with their timing (--loop repeats)\n"
+      "  --generate   play invented traffic around --centre (default 39.75N,104.99W)\n"
+      "  --speed F    play traffic F times faster\n"
+      "  --connect    announce \"*** CONNECTED to CALL\" after SECONDS\n"
+      "  --link PATH  also make PATH a symbolic link to the pseudo-terminal\n"
+      "  --converse   start in converse mode instead of at the cmd: prompt\n");
 }
 
 bool SetRaw(int fd) {
@@ -688,7 +702,8 @@ int main(int argc, char** argv) {
   if (!o.traffic.empty()) {
     auto f = std::make_unique<FileSource>();
     if (!f->Load(o.traffic)) {
-      std::fprintf(stderr, "tnc-sim: cannot read %s: %s\n", o.traffic.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "tnc-sim: cannot read %s: %s\n", o.traffic.c_str(),
+                   std::strerror(errno));
       return 1;
     }
     f->loop = o.loop;
@@ -725,7 +740,9 @@ int main(int argc, char** argv) {
     if (o.quitAfter >= 0) wake = std::min(wake, t0 + o.quitAfter);
     int timeout = wake > 1e299 ? 1000 : static_cast<int>(std::max(0.0, (wake - now) * 1000) + 1);
     if (timeout > 1000) timeout = 1000;
-    struct pollfd p {fd, static_cast<short>(POLLIN | (tnc.Pending() ? POLLOUT : 0)), 0};
+    struct pollfd p {
+      fd, static_cast<short>(POLLIN | (tnc.Pending() ? POLLOUT : 0)), 0
+    };
     int r = poll(&p, 1, timeout);
     if (r < 0) {
       if (errno == EINTR) continue;

@@ -36,7 +36,9 @@ class Random {
   }
   double Fraction() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
   double Range(double lo, double hi) { return lo + (hi - lo) * Fraction(); }
-  int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
+  int Int(int lo, int hi) {
+    return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1));
+  }
   bool Chance(double p) { return Fraction() < p; }
 
  private:
@@ -140,9 +142,9 @@ class Generator {
     double lat = 0, lon = 0;  // degrees north, degrees west
     char table = '/', symbol = '-';
     std::string comment;
-    double period = 300;      // seconds between reports
-    double next = 0;          // stream time of the next report
-    int style = 0;            // which report form it uses
+    double period = 300;  // seconds between reports
+    double next = 0;      // stream time of the next report
+    int style = 0;        // which report form it uses
     // mobiles: a loop of waypoints, the leg being driven and the speed
     std::vector<std::pair<double, double>> route;
     size_t leg = 0;
@@ -212,8 +214,8 @@ class Generator {
       double a0 = rnd_.Range(0, 6.283);
       for (int i = 0; i < points; ++i) {
         double a = a0 + i * 6.283 / points + rnd_.Range(-0.3, 0.3);
-        s.route.push_back(Around(r * std::sin(a) * rnd_.Range(0.7, 1.2),
-                                 r * std::cos(a) * rnd_.Range(0.7, 1.2)));
+        s.route.push_back(
+            Around(r * std::sin(a) * rnd_.Range(0.7, 1.2), r * std::cos(a) * rnd_.Range(0.7, 1.2)));
       }
       s.lat = s.route[0].first, s.lon = s.route[0].second;
       s.leg = 0;
@@ -298,9 +300,8 @@ class Generator {
   // marked "*".
   std::string HeardPath(bool direct) {
     if (direct) return "";
-    static const char* paths[] = {",RELAY*",         ",WIDE*",          ",RELAY*,WIDE",
-                                  ",WB0QRS-1*,WIDE", ",KC0MNO-2*",      ",RELAY,WIDE*",
-                                  ",WIDE2-1*",       ",WB0QRS-1,WIDE*"};
+    static const char* paths[] = {",RELAY*",    ",WIDE*",       ",RELAY*,WIDE", ",WB0QRS-1*,WIDE",
+                                  ",KC0MNO-2*", ",RELAY,WIDE*", ",WIDE2-1*",    ",WB0QRS-1,WIDE*"};
     return paths[rnd_.Int(0, 7)];
   }
 
@@ -331,14 +332,30 @@ class Generator {
 
   void Report(Station& s, double at) {
     switch (s.kind) {
-      case Kind::Fixed: FixedReport(s, at); break;
-      case Kind::Mobile: MobileReport(s, at); break;
-      case Kind::Weather: WeatherReport(s, at); break;
-      case Kind::ObjectOwner: ObjectReport(s, at); break;
-      case Kind::Compressed: CompressedReport(s, at); break;
-      case Kind::Status: StatusReport(s, at); break;
-      case Kind::Messenger: MessageReport(s, at); break;
-      case Kind::Bulletin: BulletinReport(s, at); break;
+      case Kind::Fixed:
+        FixedReport(s, at);
+        break;
+      case Kind::Mobile:
+        MobileReport(s, at);
+        break;
+      case Kind::Weather:
+        WeatherReport(s, at);
+        break;
+      case Kind::ObjectOwner:
+        ObjectReport(s, at);
+        break;
+      case Kind::Compressed:
+        CompressedReport(s, at);
+        break;
+      case Kind::Status:
+        StatusReport(s, at);
+        break;
+      case Kind::Messenger:
+        MessageReport(s, at);
+        break;
+      case Kind::Bulletin:
+        BulletinReport(s, at);
+        break;
     }
     s.counter++;
   }
@@ -347,11 +364,21 @@ class Generator {
     std::string pos = Position(s.lat, s.lon, s.table, s.symbol);
     std::string info;
     switch (s.style) {
-      case 0: info = "!" + pos + s.comment; break;
-      case 1: info = "@" + Stamp(at) + "z" + pos + s.comment; break;
-      case 2: info = "/" + Stamp(at) + "z" + pos + s.comment; break;
-      case 3: info = "=" + pos + s.comment; break;  // messaging-capable form
-      default: info = "@" + Stamp(at) + "/" + pos + s.comment; break;  // local-time stamp
+      case 0:
+        info = "!" + pos + s.comment;
+        break;
+      case 1:
+        info = "@" + Stamp(at) + "z" + pos + s.comment;
+        break;
+      case 2:
+        info = "/" + Stamp(at) + "z" + pos + s.comment;
+        break;
+      case 3:
+        info = "=" + pos + s.comment;
+        break;  // messaging-capable form
+      default:
+        info = "@" + Stamp(at) + "/" + pos + s.comment;
+        break;  // local-time stamp
     }
     // Between positions a fixed station sometimes sends its plain beacon text or an ID.
     if (s.counter % 3 == 2) {
@@ -415,7 +442,8 @@ class Generator {
     std::snprintf(w, sizeof w, "%03d/%03dg%03dt%03dr000p000P000h%02db%05d", dir, wind, gust, temp,
                   hum, baro);
     std::string pos = Position(s.lat, s.lon, '/', '_');
-    Emit(at, s.call, s.style ? "APRSW" : "APRS", std::string(1, '@') + Stamp(at) + "z" + pos + w + s.comment);
+    Emit(at, s.call, s.style ? "APRSW" : "APRS",
+         std::string(1, '@') + Stamp(at) + "z" + pos + w + s.comment);
   }
 
   void ObjectReport(Station& s, double at) {
@@ -426,8 +454,8 @@ class Generator {
     int round = s.counter / 3;
     auto [la, lo] = Around(std::sin(which * 2.1) * 6, std::cos(which * 2.1) * 6);
     char mark = (round % 4 == 3) ? '_' : '*';
-    std::string info = std::string(names[which]) + mark + Stamp(at) + "z" +
-                       Position(la, lo, '/', symbols[which]);
+    std::string info =
+        std::string(names[which]) + mark + Stamp(at) + "z" + Position(la, lo, '/', symbols[which]);
     if (mark == '*') info += which == 2 ? "Bridge closed, use detour" : "Served by KD0EOC";
     Emit(at, s.call, "APRS", info);
   }
@@ -459,8 +487,9 @@ class Generator {
       Emit(at, s.call, "APRS",
            std::string("N0CALL   :") + toDemo[s.counter % 4] + "{" + std::to_string(line));
     } else {
-      Emit(at, s.call, "APRS", std::string("KD0XYZ-9 :") + others[(s.counter / 3) % 2] + "{" +
-                                   std::to_string((s.counter % 9) + 1));
+      Emit(at, s.call, "APRS",
+           std::string("KD0XYZ-9 :") + others[(s.counter / 3) % 2] + "{" +
+               std::to_string((s.counter % 9) + 1));
       Emit(at + 4, "KD0XYZ-9", "APRS", "KC0MSG   :ack" + std::to_string((s.counter % 9) + 1));
     }
   }
@@ -477,12 +506,24 @@ class Generator {
   // Lines a real channel carries that are no proper packet, quoted from the kinds of fault seen.
   void Malformed(double at) {
     switch (rnd_.Int(0, 5)) {
-      case 0: Push(at, "N0BAD>APRS,RELAY*"); break;  // header with no information field
-      case 1: Push(at, "AB>APRS:!3945.00N/10459.00W-Short call"); break;  // 2-character source
-      case 2: Push(at, "KD0LNG>APRS:" + std::string(130, 'x')); break;    // longer than 128
-      case 3: Push(at, "KF0CTL>APRS:Embedded\x01\x02 control"); break;
-      case 4: Push(at, "@2217z3945.00N/10459.0"); break;  // a fragment without a header
-      default: Push(at, "KB0TST>APRS:!39XX.00N/104YY.00W-Bad digits"); break;
+      case 0:
+        Push(at, "N0BAD>APRS,RELAY*");
+        break;  // header with no information field
+      case 1:
+        Push(at, "AB>APRS:!3945.00N/10459.00W-Short call");
+        break;  // 2-character source
+      case 2:
+        Push(at, "KD0LNG>APRS:" + std::string(130, 'x'));
+        break;  // longer than 128
+      case 3:
+        Push(at, "KF0CTL>APRS:Embedded\x01\x02 control");
+        break;
+      case 4:
+        Push(at, "@2217z3945.00N/10459.0");
+        break;  // a fragment without a header
+      default:
+        Push(at, "KB0TST>APRS:!39XX.00N/104YY.00W-Bad digits");
+        break;
     }
   }
 

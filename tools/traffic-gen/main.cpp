@@ -24,7 +24,8 @@ static void Usage(FILE* to) {
 int main(int argc, char** argv) {
   trafficgen::ArgList args(argc, argv);
   uint64_t seed = 1;
-  double lat = 39.75, lonWest = 104.99, duration = 600, start = static_cast<double>(std::time(nullptr));
+  double lat = 39.75, lonWest = 104.99, duration = 600,
+         start = static_cast<double>(std::time(nullptr));
   long count = -1;
   std::string out;
   std::string opt, val;

@@ -1,0 +1,359 @@
+#include "transmit/tnc.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/channels.h"
+#include "core/errors.h"
+#include "core/world.h"
+#include "display/screens.h"
+#include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "reception/station_tables.h"
+#include "support/temp_station.h"
+#include "text/text.h"
+
+namespace {
+
+// The TNC end of the channel: every write kept apart with its (virtual) time, bytes the TNC sends
+// queued by the test, and the modem lines.
+struct RecordingPort : SerialPort {
+  std::vector<std::pair<double, std::string>> writes;
+  std::string in;
+  int mcr = kDtr | kRts;
+  std::vector<int> mcrHistory;
+  int Waiting() override { return static_cast<int>(in.size()); }
+  std::string Read(int n) override {
+    std::string s = in.substr(0, static_cast<size_t>(n));
+    in.erase(0, s.size());
+    return s;
+  }
+  std::string ReadLine() override {
+    size_t cr = in.find('\r');
+    std::string s = in.substr(0, cr);
+    in.erase(0, cr == std::string::npos ? in.size() : cr + 1);
+    return s;
+  }
+  void Write(std::string_view b) override {
+    writes.emplace_back(CurrentClock().LocalEpoch(), std::string(b));
+  }
+  int ModemControl() override { return mcr; }
+  bool SetModemControl(int bits) override {
+    mcr = bits;
+    mcrHistory.push_back(bits);
+    return true;
+  }
+  int ModemStatus() override { return kDsr; }
+  bool HasModemLines() override { return true; }
+  std::string Endpoint() override { return "recording"; }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const auto& w : writes) t.push_back(w.second);
+    return t;
+  }
+};
+
+class TncTest : public ::testing::Test {
+ protected:
+  VirtualClock clock;
+  TempStationDir dir;
+  KeyQueue keys;
+  std::shared_ptr<RecordingPort> port = std::make_shared<RecordingPort>();
+
+  void SetUp() override {
+    ResetWorld();
+    UseClock(&clock);
+    UseKeySource(&keys);
+    DetectDisplay();
+    SetRows();
+    InstallErrorHandler();
+    chan.Tnc = port;
+    tables.PList[0] = Pad("N0CALL", 80);
+  }
+  void TearDown() override {
+    chan.Tnc.reset();
+    SetErrorHandler(nullptr);
+    UseKeySource(nullptr);
+    UseClock(nullptr);
+  }
+  double Now() { return clock.LocalEpoch(); }
+};
+
+const char kInitFile[] = "* comment lines are not sent\r\nECHO OFF\r\n*\r\nMONITOR ON\r\n";
+
+TEST_F(TncTest, InitWritesTheSequenceOfEachTncTypeAndBand) {
+  struct Case {
+    const char* name;
+    bool aea, kam, hf;
+    const char* aliasBefore;
+    std::vector<std::string> writes;
+    const char* aliasAfter;
+  };
+  const std::vector<std::string> start = {"\x03\x03\x03", "ECHO OFF\r", "MONITOR ON\r",
+                                          "UN APRS VIA RELAY\r", "MYCALL N0CALL\r"};
+  auto with = [&](std::vector<std::string> rest) {
+    std::vector<std::string> all = start;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  const Case cases[] = {
+      {"TAPR on HF", false, false, true, "WIDE",
+       with({"MAX 1\r", "AX25 off\r", "TXD 50\r", "MYA ECHO\r", "conv\r"}), "ECHO"},
+      {"KAM on HF", false, true, true, "WIDE",
+       with({"~a", "MAX 1\r", "AX25 off\r", "TXD 50\r", "MYA ECHO/RELAY\r", "conv\r"}),
+       "ECHO/RELAY"},
+      {"KAM on HF keeps ECHO/WIDE", false, true, true, "ECHO/WIDE",
+       with({"~a", "MAX 1\r", "AX25 off\r", "TXD 50\r", "MYA ECHO/WIDE\r", "conv\r"}), "ECHO/WIDE"},
+      {"AEA on HF", true, false, true, "RELAY",
+       with({"HBAUD 300\r", "VHF off\r", "MAX 1\r", "AX25 off\r", "TXD 50\r", "MYA ECHO\r",
+             "conv\r"}),
+       "ECHO"},
+      {"TAPR on VHF", false, false, false, "WIDE", with({"MYA WIDE\r", "conv\r"}), "WIDE"},
+      {"KAM on VHF", false, true, false, "RELAY", with({"|a", "MYA RELAY\r", "conv\r"}), "RELAY"},
+      {"AEA on VHF", true, false, false, "RELAY",
+       with({"HBAUD 1200\r", "VHF on\r", "MYA RELAY\r", "conv\r"}), "RELAY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Put(c.aea ? "SYSTEM/initAEA.tnc" : "SYSTEM/initTAPR.tnc", kInitFile);
+    cfg.AeaTnc = c.aea ? kTrue : kFalse;
+    cfg.KamTnc = c.kam ? kTrue : kFalse;
+    cfg.HfBand = c.hf ? kTrue : kFalse;
+    cfg.MyAlias = c.aliasBefore;
+    port->writes.clear();
+    TncInit();
+    EXPECT_EQ(port->Texts(), c.writes);
+    EXPECT_EQ(cfg.MyAlias, c.aliasAfter);
+    // The TNC gets 1.2 s to wake up after the Ctrl-Cs; every later line 0.02 s.
+    ASSERT_GE(port->writes.size(), 3u);
+    EXPECT_GE(port->writes[1].first - port->writes[0].first, 1.2);
+    EXPECT_NEAR(port->writes[2].first - port->writes[1].first, 0.02, 0.005);
+  }
+}
+
+std::vector<VeltError> reported;
+ErrorAction Record(const VeltError& e) {
+  reported.push_back(e);
+  return ErrorAction::Continue;
+}
+
+TEST_F(TncTest, InitWithoutTheInitFileReportsItAndGoesOn) {
+  cfg.HfBand = kFalse;
+  dir.Put("SYSTEM/initAEA.tnc", kInitFile);  // the other type's file is there, ours is not
+  reported.clear();
+  SetErrorHandler(&Record);
+  TncInit();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].number, 53);
+  EXPECT_EQ(reported[0].file, "initTAPR.tnc");
+  EXPECT_EQ(port->Texts(), (std::vector<std::string>{"\x03\x03\x03", "UN APRS VIA RELAY\r",
+                                                     "MYCALL N0CALL\r", "MYA RELAY\r", "conv\r"}));
+}
+
+TEST_F(TncTest, InitOnHfTakesTheWideMarkOutOfTheOwnRecord) {
+  dir.Put("SYSTEM/initTAPR.tnc", kInitFile);
+  cfg.HfBand = kTrue;
+  cfg.MyAlias = "WIDE";
+  SetMid(tables.PList[0], 45, "WIDE (manual) ");
+  SetMid(tables.PList[0], 53, "wide");
+  TncInit();
+  EXPECT_EQ(Mid(tables.PList[0], 45, 12), ".... (ma....");
+}
+
+TEST_F(TncTest, UnprotoCommandFollowsTheModes) {
+  // Own station at 39.75 N 104.99 W: locator DM79MS.
+  SetMid(tables.PList[0], 18, "!******/3945.00N/10459.40W-");
+  struct Case {
+    float ignore, altNet, grid, space, meteor, game;
+    const char* cmd;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, "UN APRS"},      {-1, 0, 0, 0, 0, 0, "UN SPCL"},
+      {-1, -1, 0, 0, 0, 0, "UN ALTNET"},  {0, -1, -1, 0, 0, 0, "UN QTH"},
+      {0, 0, -1, -1, 0, 0, "UN DM79MS"},  {0, 0, 0, 0, -1, 0, "UN DM79MS"},
+      {-1, -1, -1, -1, 0, -1, "UN GAME"},
+  };
+  for (const Case& c : cases) {
+    cfg.Ignore = c.ignore, cfg.AltNet = c.altNet, cfg.GridMode = c.grid;
+    cfg.SpaceMode = c.space, cfg.MeteorScatter = c.meteor, cfg.GameMode = c.game;
+    ChooseUnprotoCmd();
+    EXPECT_EQ(tnc.UnprotoCmd, c.cmd);
+  }
+}
+
+TEST_F(TncTest, ConverseLineGoesToTheOtherPortToo) {
+  struct Case {
+    bool twoPort, hf;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {false, true, {"hello\r"}},
+      {true, true, {"hello\r", "|a", "hello\r", "~a"}},
+      {true, false, {"hello\r", "~a", "hello\r", "|a"}},
+  };
+  for (const Case& c : cases) {
+    cfg.TwoPort = c.twoPort ? kTrue : kFalse;
+    cfg.HfBand = c.hf ? kTrue : kFalse;
+    port->writes.clear();
+    clock.SetDaySeconds(3600);
+    TncLine("hello");
+    EXPECT_EQ(port->Texts(), c.writes);
+    EXPECT_GE(tnc.LastLineTime, 3600.02f);
+  }
+}
+
+const std::vector<std::string> kExit = {"\x03",       "Echo OFF\r", "FLOW off\r",
+                                        "MCON off\r", "D\r",        "CONV\r"};
+
+TEST_F(TncTest, TerminalLeftAloneEndsAfterItsTimeOutWithTheExitCommands) {
+  struct Case {
+    bool hf;
+    double timeout;
+  };
+  for (const Case& c : {Case{false, 240}, Case{true, 360}}) {
+    SCOPED_TRACE(c.timeout);
+    cfg.HfBand = c.hf ? kTrue : kFalse;
+    port->writes.clear();
+    double t0 = Now();
+    TncTalk("T", "Entering CMD: mode...");
+    double took = Now() - t0;
+    EXPECT_GE(took, c.timeout);
+    EXPECT_LT(took, c.timeout + 1);
+    std::vector<std::string> expected = {"\x03", "FLOW on\r", "BK off\r", "Echo ON\r"};
+    expected.insert(expected.end(), kExit.begin(), kExit.end());
+    EXPECT_EQ(port->Texts(), expected);
+    EXPECT_NE(TextRow(screen.active, disp.N - 2)
+                  .find("VELT HAS RESUMED PROCESSING... Enter next VELT command..."),
+              std::string::npos);
+  }
+}
+
+TEST_F(TncTest, TerminalPassesKeysAndShowsWhatTheTncSays) {
+  keys.Type("MY");
+  keys.Push("\b");
+  keys.Push("\r");
+  keys.Push("\x1b");
+  TncTalk("T", "Entering CMD: mode...");
+  std::vector<std::string> expected = {"\x03", "FLOW on\r", "BK off\r", "Echo ON\r",
+                                       "M",    "Y",         "\b",       "\r"};
+  expected.insert(expected.end(), kExit.begin(), kExit.end());
+  EXPECT_EQ(port->Texts(), expected);
+
+  // Alt-X leaves quietly: no exit commands. What the TNC sends while the terminal runs shows
+  // on the screen from the top row.
+  struct Script : KeySource {
+    RecordingPort* port;
+    std::string shown;
+    int calls = 0;
+    std::string Next() override {
+      if (++calls == 1) {
+        port->in = "cmd:MYCALL N0CALL\r\n";
+        return {};
+      }
+      shown = TextRow(screen.active, 1) + TextRow(screen.active, 2);
+      return ExtKey(scan::AltX);
+    }
+  } script;
+  script.port = port.get();
+  UseKeySource(&script);
+  port->writes.clear();
+  TncTalk("T", "");
+  EXPECT_TRUE(port->writes.empty());
+  EXPECT_NE(script.shown.find("cmd:MYCALL N0CALL"), std::string::npos) << script.shown;
+}
+
+TEST_F(TncTest, IncomingConnectionRingsAndGoesBackToConverse) {
+  ClearRecordedTones();
+  struct Script : KeySource {
+    std::string bottom;
+    std::string Next() override {
+      bottom = TextRow(screen.active, disp.N);
+      return "\x1b";
+    }
+  } script;
+  UseKeySource(&script);
+  TncTalk("T", "*** CONNECTED to KD0XYZ");
+  EXPECT_EQ(RecordedTones().size(), 9u);
+  std::vector<std::string> w = port->Texts();
+  ASSERT_GE(w.size(), 5u);
+  EXPECT_EQ(w[4], "K\r");
+  EXPECT_NE(script.bottom.find("VELT monitoring is disabled."), std::string::npos);
+}
+
+TEST_F(TncTest, GpsTerminalDropsDtrAndRaisesItAgain) {
+  keys.Push("\x1b");
+  TncTalk("G", "Entering HSP: mode...");
+  ASSERT_GE(port->mcrHistory.size(), 2u);
+  EXPECT_EQ(port->mcrHistory.front() & kDtr, 0);
+  EXPECT_EQ(port->mcrHistory.back(), kDtr | kRts);
+}
+
+TEST_F(TncTest, RestoreSetsTheBeaconAndSendsTheRestoreFile) {
+  struct Case {
+    const char* name;
+    bool file, kam, aea;
+    const char* typed;
+    const char* path;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {"TAPR, default beacon",
+       true,
+       false,
+       false,
+       "",
+       " VIA RELAY",
+       {"\x03", "B E 120\r", "ECHO ON\r", "FLOW ON\r", "AUTOLF ON\r"}},
+      {"KAM beacon every 20",
+       true,
+       true,
+       false,
+       "",
+       " VIA RELAY",
+       {"\x03", "B E 20\r", "ECHO ON\r", "FLOW ON\r", "AUTOLF ON\r"}},
+      {"AEA, beacon off, GATE path",
+       true,
+       false,
+       true,
+       "0",
+       " VIA RELAY,GATE",
+       {"\x03", "B E 0\r", "UN APRS VIA RELAY\r", "ECHO ON\r", "FLOW ON\r", "ALFD ON\r"}},
+      {"no RESTORE.TNC",
+       false,
+       false,
+       false,
+       "",
+       " VIA RELAY",
+       {"\x03", "B E 120\r", "AUTOLF ON\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempStationDir station;
+    if (c.file)
+      station.Put("SYSTEM/RESTORE.TNC", "Title line\r\n* comment\r\nECHO ON\r\nFLOW ON\r\n");
+    cfg.KamTnc = c.kam ? kTrue : kFalse;
+    cfg.AeaTnc = c.aea ? kTrue : kFalse;
+    cfg.DigiPath = c.path;
+    port->writes.clear();
+    ClearPage();
+    OpenRestoreTnc();
+    keys.Type(c.typed);
+    keys.Push("\r");
+    TncRestore();
+    EXPECT_EQ(port->Texts(), c.writes);
+    bool noted =
+        TextRow(screen.active, disp.N - 3).find("File SYSTEM\\RESTORE.TNC not found!...") !=
+        std::string::npos;
+    EXPECT_EQ(noted, !c.file);
+  }
+}
+
+}  // namespace
