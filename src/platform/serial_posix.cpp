@@ -131,7 +131,9 @@ class DeviceEndpoint : public SerialEndpoint {
     t.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
     t.c_cflag |= CS8 | CLOCAL | CREAD;
     t.c_iflag &= ~(IXON | IXOFF | IXANY);
-    t.c_cc[VMIN] = 0;
+    // VMIN 1 with O_NONBLOCK: no data reads as EAGAIN, and only a hung-up line (the device
+    // went away) reads as end of file. VMIN 0 would make every empty read look like that.
+    t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     cfsetispeed(&t, speed);
     cfsetospeed(&t, speed);

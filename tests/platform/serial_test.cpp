@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -170,6 +171,40 @@ TEST_F(SerialTest, PseudoTerminalRoundTrip) {
   PumpUntil(*port, 6);
   EXPECT_EQ(port->ReadLine(), "again");
   close(other);
+}
+
+TEST_F(SerialTest, TerminalDeviceThatVanishes) {
+  // A pseudo-terminal's far side stands in for a serial device: opened through termios, it has no
+  // modem lines to read, and closing the other side makes it vanish like a pulled USB adapter.
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  close(slave);
+  SetPortEndpoint(2, name);
+  auto port = OpenSerial("COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
+  EXPECT_EQ(port->Endpoint(), name);
+  EXPECT_FALSE(port->HasModemLines());
+  EXPECT_EQ(port->ModemControl(), kDtr | kRts);
+  EXPECT_FALSE(port->SetModemControl(0));
+
+  ASSERT_EQ(write(master, "$GPGGA,1\r\n", 10), 10);
+  PumpUntil(*port, 10);
+  EXPECT_EQ(port->ReadLine(), "$GPGGA,1");  // raw: the CR arrives as it was sent
+  port->Write("$PVELT\r\n");
+  EXPECT_EQ(ReadFdBytes(master, 8), "$PVELT\r\n");  // raw: no CR LF translation either way
+  for (int i = 0; i < 20; ++i) Idle(0);
+  EXPECT_TRUE(reported.empty());  // a quiet line is not a vanished one
+
+  close(master);
+  for (int i = 0; i < 200 && reported.empty(); ++i) {
+    Idle(0);
+    usleep(1000);
+  }
+  EXPECT_EQ(Numbers(), std::vector<int>{57});
+  clock.Advance(5);
+  Idle(0);  // the device is still gone: the re-open fails quietly
+  EXPECT_EQ(Numbers(), std::vector<int>{57});
+  EXPECT_EQ(port->Waiting(), 1);  // the LF stayed
 }
 
 TEST_F(SerialTest, TcpEndpointOnLoopback) {
