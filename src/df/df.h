@@ -1,5 +1,26 @@
-// Direction finding: DF unit readings, bearings and the DF plots.
+// Direction finding: the DF and PHG fields of a station record, bearings to true, DF unit
+// readings, hand entry, fade points and the DF plots.
 #pragma once
+
+#include <string>
+
+// The data extension of a station record (columns 45 on) for symbol code `sym`.
+struct ExtData {
+  std::string CseText = "000";  // course, 3 characters
+  float Cse = 0;                // degrees, 0 = none
+  std::string SpdText = "000";  // speed, 3 characters
+  float Spd = 0;                // knots (1000 + value for the "1" form)
+  std::string BrgText;          // DF bearing, 3 characters
+  std::string NrqText;          // DF number/range/quality, 3 characters
+  int Comment = 45;             // column where the comment starts
+  std::string Phg = "PHG3130";  // 7-character PHG or DFS text
+};
+void ExtFields(const std::string& rec, const std::string& sym, ExtData& out);
+ExtData ExtFields(const std::string& rec, const std::string& sym);
+
+// A typed bearing or heading ("45R" relative, "10M" magnetic, "270" true) as 3 digits true.
+void TrueBrg(const std::string& brg, std::string& out);
+std::string TrueBrg(const std::string& brg);
 
 // Cancels a temporary beam heading older than 3 hours (the hourly tick calls it).
 void BeamHourCheck();

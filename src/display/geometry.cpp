@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/world.h"
 #include "text/text.h"
+
+MapView view;
+VELT_RESET_HOOK(view = MapView{};);
 
 namespace {
 

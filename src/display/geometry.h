@@ -13,12 +13,92 @@ void FmtPos(float lat, float lon, std::string& latText, std::string& lonText);
 // the symbol-table character (column 34) and the symbol code (column 44).
 void GetPos(const std::string& rec, float& lat, float& lon, std::string& symTable,
             std::string& symCode);
-float LonToX(float lon);
-float LatToY(float lat);
-// Redraws the cursor marker and readout; returns the cursor position text.
+// The map view, the cursor and the saved-view bookkeeping (the saved slots themselves are the
+// settings' ViewLat/ViewLon/ViewRange, 1 from the catalogue, 3 5 7 9 kept in the configuration).
+struct MapView {
+  float CenLat = 0;  // map centre, degrees north
+  float CenLon = 0;  // map centre, degrees WEST
+  float R = 64;      // range: R statute miles span 200 pixels; held in [1/32, 8192]
+  // Projection factors, recomputed at every full redraw (ViewFactors).
+  float Scale = 10000.0f / 64;  // pixels per degree of latitude
+  float CosFactor = 1;          // cos(centre latitude)
+  float XFactor = 1.3714286f;   // 48/35 x cos factor
+  float Perspective = 0;        // -1: the tilted view (the Y command)
+  int Lock = -1;                // -1 unlocked, else the on-line map slot the map is locked to
+  // Perspective constants, computed once from the vertical factor (InitGeometry).
+  float TiltA = 175, TiltB = 700, TiltC = 700 * 350 / 4.0f, TiltD = 320 / 175.0f;
+  // The cursor.
+  float CurLat = 0, CurLon = 0;
+  int CurX = 0, CurY = 0;       // where the marker was last drawn, (0, 0) = not drawn
+  std::string CurPos = "0000.00N/00000.00W";  // cursor position text, refreshed by PlotCur
+  float ReadoutStale = 0;       // -1: the readout box waits for a pause in the keys
+  // Home view (the End key): the view when start-up finished or the configuration was saved.
+  float HomeLat = 0, HomeLon = 0, HomeR = 64;
+  // Serial mouse.
+  float MousePending = 0;   // -1: a button event was returned; the next read drains the port
+  float ZoomBar = 0;        // -1: the zoom bar is shown
+  float ZoomLat = 0, ZoomLon = 0;  // cursor position when the zoom bar was shown
+};
+extern MapView view;
+
+// Start-up: perspective constants from the display's vertical factor and the cursor marker.
+void InitGeometry();
+// cos factor, scale and x factor of the present centre and range.
+void ViewFactors();
+float LonToX(float lon);  // x = (centre lon - lon) x scale x x factor + 320
+float LatToY(float lat);  // y = (centre lat - lat) x scale x v + y0
+// The perspective transform, in place, of a pixel from LonToX/LatToY.
+void TiltXY(float& x, float& y);
+// The point `nm` nautical miles from (lat, lon) toward `brg` degrees true, in the flat map
+// approximation the drawing uses (cos factor of the view).
+void PointAt(float lat, float lon, float brg, float nm, float& lat2, float& lon2);
+
+// Redraws the cursor marker (and the readout box unless keys are repeating fast); returns the
+// cursor position text.
 std::string PlotCur();
+// The readout box of text rows 1-4 (range, cursor latitude and longitude, National Grid line).
+void Readout();
+// National Grid of a position (lat north, lon WEST): easting and northing in 100-metre units.
+void OsGrid(double lat, double lon, double& e, double& n);
+// The reference as shown: two letters, blank, 3-digit easting, blank, 3-digit northing.
+std::string NgrText(double lat, double lon);
 bool OnScreen(float lat, float lon);
+
+// Moves the cursor by pixels (x to the right, y downward) and redraws it.
+void StepCursor(float dx, float dy);
+// Cursor keys on the map: the arrows (NUL + H P K M), the digits 8 2 4 6 and Esc. True when the
+// key was one of them.
+bool CursorKey(const std::string& key);
+// Zoom keys by extended code: 73 PgUp, 81 PgDn, 132 Ctrl-PgUp, 86 Ctrl-PgDn / Shift-F3, 71 Home.
+// True when the code was one of them.
+bool ZoomKey(int code);
+void SetCursor(float lat, float lon);  // puts the map cursor on a position
+void CursorToCentre();                 // puts the map cursor on the map centre (Esc)
+
+// The range limits of every redraw; mapScale is the resident map's scale (0 without one).
+void RangeLimits(float mapScale);
+// A catalogue range rounded down to a power of two.
+float RoundRange(float r);
 void PickMap();   // chooses the map for the view and redraws the whole screen
 void Recentre();  // centre := cursor, then PickMap
-void SetCursor(float lat, float lon);  // puts the map cursor on a position
-void CursorToCentre();                 // puts the map cursor on the map centre
+void Zoom(float f);  // R := f x R, centre := cursor, then PickMap
+void SaveView();     // the Save prompt: slots 3, 5, 7, 9
+void GoView(int k);  // recalls slot k (1, 3, 5, 7, 9) when it is set
+void SetHome();      // the present view becomes the home view
+void GoHome();       // the End key
+// Great-circle bearing (degrees true) and distance (nautical miles) between two positions.
+void GreatCircle(float lat1, float lon1, float lat2, float lon2, float& brg, float& dist);
+// Bearing and distance from the centre to the cursor, with the "B/R" readout and its lines.
+void BrgRng(float& brg, float& dist);
+void FitAll();  // centre and range that show every station of the P-List, then PickMap
+// The altitude scale of the perspective view.
+void AltScale();
+// The hint boxes shown while the own position has not been set.
+void QthHint();
+
+class SerialPort;
+// Reads the serial mouse on the device port: a key text (CR for the left button, the Home key
+// after a zoom-bar pick, "P" on the readout box) and the motion of the last packet.
+void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy);
+// Applies a mouse motion to the cursor.
+void MouseMove(float dx, float dy);

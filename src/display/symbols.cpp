@@ -1,5 +1,10 @@
 #include "display/symbols.h"
 
+#include "core/world.h"
+
+SymbolState syms;
+VELT_RESET_HOOK(syms = SymbolState{};);
+
 void DrwUnit(float& update, std::string&, float, const std::string&, int, int) {
   // TODO: draw the station's symbol, course vector, label and PHG circle at its projected pixel.
   update = 0;

@@ -1,13 +1,60 @@
 // Station symbols: drawing one P-List record on the map (symbol, course vector, label, PHG and DF
-// decorations), the symbol pictures, the display filters and the symbol menus.
+// decorations), the symbol pictures, the display filters, the symbol menus and chart, and the
+// default symbol by SSID. Where a station lands on the screen is the projection's (geometry.h).
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// PHG plot modes.
+constexpr int kPhgOff = 0;
+constexpr int kPhgOn = 1;       // the PwrHtGn plot: a circle for every station
+constexpr int kPhgDfFill = 2;   // the DF signal plot while it draws: filled discs, no symbols
+constexpr int kPhgDfAfter = 3;  // after the DF signal plot: circles, none for DFS stations
+
+struct SymbolState {
+  std::string Filter;    // "" none, "DoL" latest, "DoM" mobiles, "DoW" weather, or one symbol code
+  float ShowAll = -1;    // -1: every station drawn; 0: the filter applies
+  int PhgMode = kPhgOff;
+  // The course vector of the latest DrwUnit (a station without one stores its pixel twice).
+  float VecX1 = 0, VecY1 = 0, VecX2 = 0, VecY2 = 0;
+  std::string SsidSyms = "aBfbYX's>SOjRkv";  // default symbol of SSID -1 .. -15
+  float LastAge = 0;  // age in hours DrwUnit computed for the latest station (0: none)
+};
+extern SymbolState syms;
+
+// The mobile set (first 27) and the weather set (the rest, plus the double quote).
+inline constexpr std::string_view kMobileSyms = "'=>abvfjksABCDEFGHIJOPSUXY^";
+inline constexpr std::string_view kWeatherSyms = "$(*:<@QT_egptw{W\"";
 
 // Draws one P-List record. update: true when redrawn after a new report (the previous course
 // vector is erased first); on return it carries the PHG range in miles. mode: 0 normal, 1 DX
-// colouring, 2 fixed blue. The record may be advanced by dead reckoning.
+// colouring, 2 fixed blue. colour: the colour index 0-9 of the DF-fill discs.
 void DrwUnit(float& update, std::string& rec, float marked, const std::string& filter, int colour,
              int mode);
-// Takes a station's symbol off the map at the position its record gives.
+// Takes a station's symbol, course vector and label off the map at the position its record gives.
 void EraseUnit(const std::string& rec);
+// Every P-List station by DrwUnit (the full redraw).
+void DrawStations();
+// The colour DrwUnit gives a record before the update and dead-reckoning changes (steps 2-6).
+int UnitColour(const std::string& rec, int mode);
+// One symbol picture at (x, y). Area objects ("l") carry their corner in course (y2) and speed
+// (x2) and their type and colour in colour (type + 10 x colour).
+void DrawSymbol(const std::string& sym, float course, float speed, float x, float y, int colour,
+                float width);
+bool SymFilter(const std::string& sym, const std::string& filter);
+// The symbol menus; a symbol code, or "" when none was picked.
+std::string PickSym();
+// The "SHOW JUST" menu of the J command.
+void ShowJustMenu();
+// The banner naming the active filter, on text row 1.
+void ShowJust(const std::string& filter);
+// The chart of all symbols in character order.
+void SymChart();
+// Age in hours of an 8-character stamp field (type, DDHHMM, zone) against the present HeardTag,
+// 0 to 48.
+float StampAge(std::string_view field);
+// The symbol of a position that arrived without one: by the callsign's SSID, "/" without one.
+std::string SsidSymbol(std::string_view callsign);
+// A text "!APRS1<" + 17 characters replaces the SSID symbol string; true when it did.
+bool SetSsidSymbols(std::string_view text);

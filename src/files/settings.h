@@ -102,6 +102,8 @@ struct Settings {
   float MeteorScatter = kFalse;  // MODES mscaT: meteor-scatter mode
   float GameMode = kFalse;  // game mode: UNPROTO GAME, only "GA" destinations accepted
   std::string MyAlias = "RELAY";  // the TNC's alias
+  float Metric = kFalse;    // K/m: distances in kilometres
+  float QthUnset = kFalse;  // the own position has not been set since the first-run setup
 };
 
 extern Settings cfg;

@@ -13,6 +13,7 @@ struct NavState {
   std::string DisplacedLine;  // its report line
   float VtgDone = 0;          // -1 when a VTG sentence completed the pending report
   float DevicePoll = 0;       // day clock of the last weather or DF device poll
+  float VehHeading = 0;       // the own vehicle's heading, degrees true; 0 = not known
 };
 extern NavState nav;
 

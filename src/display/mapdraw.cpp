@@ -1,0 +1,6 @@
+#include "display/mapdraw.h"
+
+#include "core/world.h"
+
+MapDraw mapdraw;
+VELT_RESET_HOOK(mapdraw = MapDraw{};);
