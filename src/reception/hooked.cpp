@@ -163,3 +163,20 @@ void LHookCmds(int lidx) {
   OneKey(key, "L-LIST HOOKED COMMANDS:   All beacons,  Create posit,  Delete,  HOMEmap");
   LHookKey(lidx, key);
 }
+
+void StepNote(int dir) {
+  auto& t = tables;
+  const int n = t.PCount + 1;  // entries 0..PCount
+  if (t.NoteIdx > t.PCount) t.NoteIdx = t.PCount;  // the list shrank since the last step
+  t.NoteIdx = ((t.NoteIdx + (dir < 0 ? -1 : 1)) % n + n) % n;
+  HookShow(t.NoteIdx);
+  float lat = 0, lon = 0;
+  std::string table, code;
+  GetPos(t.PList[t.NoteIdx], lat, lon, table, code);
+  if (!OnScreen(lat, lon)) {
+    PrintAt(disp.N, 1,
+            " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ", 14,
+            TextBg());
+    Box(0, YPos(1), kScreenW - 1, disp.BottomEdge, 14);
+  }
+}

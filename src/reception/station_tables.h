@@ -60,6 +60,7 @@ struct StationTables {
   int TrackIdx = -1;  // station followed on the map ("T")
   int HookIdx = -1;   // the hooked station (cleared by DelP, not moved by OrderLists)
   int PendIdx = -1;   // station of the pending own GPS report (set by the NMEA reader)
+  int NoteIdx = 0;    // station the "+" and "-" keys stepped to last
 
   // Current indexes used by every routine: -1 = not found.
   int PIdx = -1;
@@ -131,6 +132,10 @@ void LHookCmds(int lidx);
 void LHookKey(int lidx, const std::string& key);
 // Hooked-station display for P-List entry `index`: cursor, readout, circle and the two info rows.
 void HookShow(int index);
+// The "+" and "-" keys: step to the next (dir 1) or previous (dir -1) P-List entry, wrapping
+// around, and show it with the hooked-station display; a station outside the map view gets the
+// off-screen note on the bottom row.
+void StepNote(int dir);
 // Cursor onto P-List entry `index` and, when `recentre`, also centre the map there and redraw
 // (the G command goes to the tracked station without recentring on the map).
 void GoToStation(int index, bool recentre = true);

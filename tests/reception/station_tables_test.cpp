@@ -550,6 +550,24 @@ TEST_F(TablesTest, HookedStationDisplay) {
   }
 }
 
+TEST_F(TablesTest, PlusAndMinusStepThroughTheStations) {
+  AddStation("W1AW");
+  AddStation("K1ABC");
+  struct Step {
+    int dir, idx;
+  };
+  const Step steps[] = {{1, 1}, {1, 2}, {1, 0}, {-1, 2}, {-1, 1}, {-1, 0}, {-1, 2}};
+  for (const auto& s : steps) {
+    StepNote(s.dir);
+    EXPECT_EQ(tables.NoteIdx, s.idx);
+    EXPECT_EQ(Mid(TextRow(screen.active, disp.N - 3), 9, 9), Left(tables.PList[s.idx], 9));
+  }
+  float ok = 0;
+  DelP(2, ok);
+  StepNote(1);  // a pointer past the shortened list wraps
+  EXPECT_EQ(tables.NoteIdx, 0);
+}
+
 TEST_F(TablesTest, AddLTextAndZeroMem) {
   tables.Tag = "DX";
   AddL(StationKey("DL1ABC"));
