@@ -29,11 +29,18 @@ std::vector<void (*)()>& ExitHooks() {
   return hooks;
 }
 
+void DefaultQuit() { ExitProgram(0); }
+void (*quitAction)() = DefaultQuit;
+
 void OnSignal(int) { signalled = 1; }
 
 // Runs from the idle routine: a signal ends the program as the script's quit does.
 void CheckSignals() {
-  if (signalled) ExitProgram(0);
+  if (signalled) {
+    signalled = 0;
+    quitRequested = true;
+    quitAction();
+  }
 }
 
 void WindowHook() { window_detail::Pump(); }
@@ -50,7 +57,7 @@ void StartFrontEnd(const FrontEndOptions& options) {
       script = std::make_unique<KeyScript>(ReadKeyScript(opts.keysFile));
     }
     script->onSnap = [](const std::string& name) { Snap(name); };
-    script->onQuit = [] { ExitProgram(0); };
+    script->onQuit = [] { quitAction(); };
   }
   if (!opts.headless) {
     if (!window_detail::Open()) {
@@ -84,10 +91,11 @@ void StopFrontEnd() {
 
 bool Headless() { return opts.headless; }
 
-bool QuitRequested() { return quitRequested || signalled; }
+bool QuitRequested() { return quitRequested || signalled; }  // a signal counts at once
 void RequestQuit() { quitRequested = true; }
 
 void AddExitHook(void (*hook)()) { ExitHooks().push_back(hook); }
+void SetQuitAction(void (*action)()) { quitAction = action ? action : DefaultQuit; }
 
 void ExitProgram(int code) {
   static bool exiting = false;

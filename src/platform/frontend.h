@@ -29,6 +29,9 @@ void RequestQuit();
 // snapshot is written, the front end is closed, and the process exits with `code`.
 [[noreturn]] void ExitProgram(int code);
 void AddExitHook(void (*hook)());
+// What the key script's `quit`, the end of the script and SIGINT/SIGTERM do; ExitProgram(0) until
+// the core installs its own (which may unwind to main instead).
+void SetQuitAction(void (*action)());
 
 // The screen test page: every primitive and both fonts; returns on any key or quit request
 // (headless: when the key script ends, or at once without one).

@@ -202,6 +202,18 @@ void Circle(int x, int y, int r, int colour, double start, double end, double as
     if (start <= end) return a >= start - 1e-9 && a <= end + 1e-9;
     return a >= start - 1e-9 || a <= end + 1e-9;  // the arc runs through angle 0
   };
+  // A ring wholly off the page, or one that holds the whole page inside it, draws nothing there
+  // (range circles of a close zoom are thousands of pixels across).
+  if (x + rx < 0 || x - rx >= kScreenW || y + ry < 0 || y - ry >= kScreenH) return;
+  if (rx > 1 && ry > 1) {
+    bool allInside = true;
+    for (int cx : {0, kScreenW - 1})
+      for (int cy : {0, kScreenH - 1}) {
+        const double u = (cx - x) / (rx - 1), v = (cy - y) / (ry - 1);
+        allInside = allInside && u * u + v * v < 1;
+      }
+    if (allInside) return;
+  }
   const int irx = int(std::floor(rx + 0.5)), iry = int(std::floor(ry + 0.5));
   uint8_t* px = ActivePage().px.data();
   const uint8_t c = uint8_t(colour & 15);

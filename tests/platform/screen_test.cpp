@@ -199,6 +199,13 @@ TEST_F(ScreenTest, CircleExtentsFollowTheAspect) {
   Circle(100, 100, 4, 3, 3.2, 0, 1.0);
   EXPECT_EQ(Point(100, 96), 0);
   EXPECT_EQ(Point(100, 104), 3);
+  // Rings far larger than the page draw just the part that crosses it.
+  ResetWorld();
+  Circle(-1000, 175, 1100, 5, 0, 6.283185307179586, 1.0);
+  Circle(320, 175, 5000, 5);
+  EXPECT_EQ(Point(100, 175), 5);
+  EXPECT_EQ(SetPixels(0, 0, 639, 349).size(), BoundsOf(SetPixels(0, 0, 639, 349)).y2 -
+                                                  BoundsOf(SetPixels(0, 0, 639, 349)).y1 + 1u);
   // A circle filled from its centre stays inside.
   ResetWorld();
   Circle(50, 50, 6, 9);
