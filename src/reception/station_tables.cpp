@@ -315,7 +315,7 @@ void ApplyPosit() {
       Recentre();
     }
     float update = -1;
-    DrwUnit(update, cur, t.Marked[t.PIdx], "", 0, 0);
+    DrwUnit(update, cur, t.Marked[t.PIdx], syms.Filter, 0, 0);
   }
   if (disp.ScreenMode == "POSITS" || (disp.TwoPages && disp.MapPageValid)) PosRow(t.PIdx);
   if (StreetsActive()) {
