@@ -1,57 +1,87 @@
-// For now the program runs the screen test; the station's own start-up comes with the core.
+// The program: the command line, the station directory and port map, the front end (window or
+// headless), then start-up and the main loop. "velt decode" runs the packet path on text lines.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/cmdline.h"
+#include "core/errors.h"
+#include "core/mainloop.h"
+#include "core/startup.h"
+#include "platform/files.h"
 #include "platform/frontend.h"
+#include "platform/ini.h"
+#include "platform/serial.h"
 #include "platform/velt_error.h"
+#include "reception/decode.h"
 
 namespace {
-
-// "--opt value" or "--opt=value"; false when `arg` is not that option.
-bool Option(int argc, char** argv, int& i, const char* name, std::string& value) {
-  const size_t n = std::strlen(name);
-  if (std::strncmp(argv[i], name, n) != 0) return false;
-  if (argv[i][n] == '=') {
-    value = argv[i] + n + 1;
-    return true;
+// The port map: velt.ini [ports] first, then --port for this run.
+void SetUpPorts() {
+  IniFile ini = ReadStationIni();
+  for (int n = 1; n <= 4; ++n) {
+    std::string v = IniValue(ini, "ports", "COM" + std::to_string(n));
+    if (!v.empty()) SetPortEndpoint(n, v);
   }
-  if (argv[i][n] != '\0') return false;
-  if (i + 1 >= argc) {
-    std::fprintf(stderr, "velt: %s needs a value\n", name);
-    std::exit(2);
-  }
-  value = argv[++i];
-  return true;
+  for (const auto& [n, endpoint] : opts.ports) SetPortEndpoint(n, endpoint);
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  FrontEndOptions fe;
-  bool screenTest = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--screen-test") == 0) {
-      screenTest = true;
-    } else if (std::strcmp(argv[i], "--headless") == 0) {
-      fe.headless = true;
-    } else if (Option(argc, argv, i, "--keys", fe.keysFile) ||
-               Option(argc, argv, i, "--snapshot-on-exit", fe.snapshotOnExit)) {
-    } else {
-      std::fprintf(stderr, "velt: unknown option %s\n", argv[i]);
-      return 2;
-    }
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  if (!ParseCommandLine(args, opts, error)) {
+    std::fprintf(stderr, "velt: %s\n", error.c_str());
+    return 2;
   }
-  if (!screenTest) {
-    std::puts("VELT");
+  if (opts.help) {
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
+  if (opts.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  if (opts.decode) return DecodeMain(opts.decodeFile);
+  if (opts.demo) {
+    std::fprintf(stderr, "velt: the demo station is not built yet\n");
+    return 2;
+  }
+
+  FrontEndOptions fe;
+  fe.headless = opts.headless;
+  fe.keysFile = opts.keys;
+  fe.snapshotOnExit = opts.snapshotOnExit;
   try {
+    if (!opts.screenTest) {
+      SetStationDir(opts.dir.empty() ? DefaultStationDir() : opts.dir);
+      if (!opts.data.empty()) SetDataDir(opts.data);
+      PrepareStationDir();
+      SetUpPorts();
+    }
     StartFrontEnd(fe);
   } catch (const VeltError& e) {
     std::fprintf(stderr, "velt: %s\n", e.what());
     return 1;
   }
-  RunScreenTest();
+  if (opts.screenTest) {
+    RunScreenTest();
+    ExitProgram(0);
+  }
+  try {
+    Startup();
+    BeginKeyScript();
+    MainLoop();
+  } catch (const ProgramExit& e) {
+    ExitProgram(e.code);
+  } catch (const VeltError& e) {
+    // An error that reached no boundary: the crash report.
+    try {
+      if (!e.reported) HandleError(e);
+      FatalReport(e.number);
+    } catch (const ProgramExit& x) {
+      ExitProgram(x.code);
+    }
+  }
   ExitProgram(0);
 }

@@ -35,12 +35,12 @@ bool DeviceConfigured() {
 }
 
 // Opens one channel; a failure is shown on the message row and leaves the channel closed.
-std::shared_ptr<SerialPort> OpenOne(const std::string& settings, int length, bool quiet) {
+// (An open channel whose device vanishes later closes and re-opens itself every 5 s.)
+std::shared_ptr<SerialPort> OpenOne(const std::string& settings, int length) {
   try {
-    (void)length;  // TODO: OpenSerial(settings, length) once the serial endpoints exist
-    throw VeltError(57, "no serial endpoints yet");
+    return std::shared_ptr<SerialPort>(OpenSerial(settings, length));
   } catch (const VeltError& e) {
-    if (!quiet) ShowNote(Left(settings, 5) + " " + e.what(), 12);
+    ShowNote(e.what(), 12);
     return nullptr;
   }
 }
@@ -60,7 +60,7 @@ void OpenTncChannel() {
   if (!chan.TncWanted) return;
   chan.Mcr = McrOf(port);
   chan.TncSettings = port + (cfg.TncBaud.empty() ? "9600" : cfg.TncBaud) + kLineSettings;
-  chan.Tnc = OpenOne(chan.TncSettings, kTncBufferLength, false);
+  chan.Tnc = OpenOne(chan.TncSettings, kTncBufferLength);
 }
 
 void OpenDeviceChannel() {
@@ -69,35 +69,13 @@ void OpenDeviceChannel() {
   if (!chan.DeviceWanted) return;
   std::string baud = On(cfg.Pos600) ? "600" : cfg.DeviceBaud;
   chan.DeviceSettings = port + baud + kLineSettings;
-  chan.Device = OpenOne(chan.DeviceSettings, kDeviceBufferLength, false);
+  chan.Device = OpenOne(chan.DeviceSettings, kDeviceBufferLength);
 }
 
 void OpenChannels() {
   OpenTncChannel();
   OpenDeviceChannel();
-  chan.ReopenTime = DaySeconds();
   if (chan.Tnc) TncInit();
-}
-
-void LoseChannel(std::shared_ptr<SerialPort>& ch, const std::string& what) {
-  if (!ch) return;
-  ShowNote(ch->Endpoint() + " lost: " + what, 12);
-  ch.reset();
-  chan.ReopenTime = DaySeconds();
-}
-
-void ReopenLostChannels() {
-  bool lost = (chan.TncWanted && !chan.Tnc) || (chan.DeviceWanted && !chan.Device);
-  if (!lost || Since(chan.ReopenTime) < 5) return;
-  chan.ReopenTime = DaySeconds();
-  if (chan.TncWanted && !chan.Tnc) {
-    chan.Tnc = OpenOne(chan.TncSettings, kTncBufferLength, true);
-    if (chan.Tnc) ShowNote(chan.Tnc->Endpoint() + " is back", 10);
-  }
-  if (chan.DeviceWanted && !chan.Device) {
-    chan.Device = OpenOne(chan.DeviceSettings, kDeviceBufferLength, true);
-    if (chan.Device) ShowNote(chan.Device->Endpoint() + " is back", 10);
-  }
 }
 
 int TncWaiting() { return chan.Tnc ? chan.Tnc->Waiting() : 0; }

@@ -21,7 +21,6 @@ struct Channels {
   std::string TncSettings;             // "COM1:9600,N,8,1,CS0,DS0,CD0" as opened
   std::string DeviceSettings;
   int Mcr = 0x3FC;                     // modem control register of the TNC port (by its name)
-  std::string TncMode = "TNC";         // TNC-port mode text: "TNC" while it carries the TNC
   std::string TncBuffer;               // received TNC text not yet returned as a line
   std::string TncLineText;             // the last line TncRead returned
   float LastPacketTime = 0;            // day clock when PollTnc last started reading
@@ -29,7 +28,6 @@ struct Channels {
   std::array<std::string, kViewSlots> View;  // the VIEW ring
   int ViewNext = 0;                    // slot the ring writes next
   float HspSwitchTime = 0;             // day clock when DTR was last dropped
-  float ReopenTime = 0;                // day clock of the last re-open attempt of a lost channel
   bool TncWanted = false;              // the configuration names a TNC port
   bool DeviceWanted = false;           // something is configured on the device port
 };
@@ -38,12 +36,9 @@ extern Channels chan;
 // Opens both channels as the configuration says (a port that cannot be opened shows which
 // endpoint failed on the message row; the program runs without it), then initialises the TNC.
 void OpenChannels();
-// Opens only the channels (no TNC initialisation); OpenChannels uses it, and the loop's re-open.
+// Opens one channel (no TNC initialisation).
 void OpenTncChannel();
 void OpenDeviceChannel();
-// Closes a channel whose device vanished; the loop re-opens it every 5 s.
-void LoseChannel(std::shared_ptr<SerialPort>& ch, const std::string& what);
-void ReopenLostChannels();
 
 // Bytes waiting on a channel (0 when it is not open).
 int TncWaiting();

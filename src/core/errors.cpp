@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/cmdline.h"
+#include "platform/frontend.h"
 #include "core/channels.h"
 #include "core/prompt.h"
 #include "core/world.h"
@@ -126,7 +126,7 @@ void FatalReport(int number) {
   for (;;) {
     std::string k = InKey();
     if (k == "\r" || k == "\n") break;
-    if (opts.headless && CurrentClock().LocalEpoch() - start >= 20) break;
+    if (Headless() && CurrentClock().LocalEpoch() - start >= 20) break;
     if (k.empty()) Idle(0.05);
   }
   throw ProgramExit{1};

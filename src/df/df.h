@@ -24,3 +24,10 @@ std::string TrueBrg(const std::string& brg);
 
 // Cancels a temporary beam heading older than 3 hours (the hourly tick calls it).
 void BeamHourCheck();
+
+#include <string>
+
+// Reads the DF unit on the device port into a record (seconds since the previous poll).
+void GetDfUnit(std::string& rec, float elapsed, int port);
+// A DF report from the unit that shares the TNC port (DFSP), into the own record.
+void DfReport();

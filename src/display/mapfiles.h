@@ -26,3 +26,5 @@ extern MapFiles maps;
 
 // Makes the chosen map resident, applies the range limits and redraws the whole screen.
 void FindMap();
+// Reads the map catalogue (at start-up and after the Chng command) and takes its map defaults.
+void ReadList();

@@ -13,3 +13,7 @@ void DrwUnit(float& update, std::string&, float, const std::string&, int, int) {
 void EraseUnit(const std::string&) {
   // TODO: erase the station's symbol, vector and label drawn at the record's position.
 }
+
+void SymbolInit() {
+  // TODO: build the object-symbol draw strings.
+}

@@ -58,3 +58,5 @@ float StampAge(std::string_view field);
 std::string SsidSymbol(std::string_view callsign);
 // A text "!APRS1<" + 17 characters replaces the SSID symbol string; true when it did.
 bool SetSsidSymbols(std::string_view text);
+// Builds the object-symbol draw strings (start-up).
+void SymbolInit();

@@ -1,5 +1,8 @@
 #include "files/backup.h"
 
+#include "core/errors.h"
+#include "platform/files.h"
+
 void TrackHist() {
   // TODO: write "HSTS\TK<DDHHMM>.HST" from the track memory and re-seed it from the P-List.
 }
@@ -11,4 +14,18 @@ bool BeaconLogged(const std::string&) {
 
 void SetRestoreMark(const std::string&) {
   // TODO: keep the backup-restore marker.
+}
+
+void BkRead(const std::string& file) {
+  errs.FileName = file;
+  TextFile in(file, FileMode::Input);
+  // TODO: read the backup items into the tables.
+}
+
+void BkSave(const std::string&) {
+  // TODO: write every table to the backup file.
+}
+
+void BeaconLog() {
+  // TODO: append the oldest AllList beacon to the beacon log.
 }

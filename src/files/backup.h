@@ -10,3 +10,9 @@ void TrackHist();
 bool BeaconLogged(const std::string& rec);
 // Sets the marker that says how the lists were last restored ("L" after ZeroMem).
 void SetRestoreMark(const std::string& mark);
+// Reads a backup file into the tables.
+void BkRead(const std::string& file);
+// Writes every table to a backup file (the exit-time backup is "BACKUP.BK").
+void BkSave(const std::string& defaultName);
+// Appends the AllList's oldest beacon to the beacon log.
+void BeaconLog();

@@ -85,6 +85,7 @@ struct Settings {
   float Uplinks = kTrue;    // own objects are sent (on at start)
   float DR = kFalse;        // dead reckoning
   float Fade = kTrue;       // fade-to-grey of old stations (on at start)
+  float FadeTime = 0;       // day clock when Fade was last switched off (on again 9999 s later)
   float CwEnable = kFalse;  // CW identification
   float Freq = kFalse;      // FREQ setting
   float Log = kFalse;       // beacon logging

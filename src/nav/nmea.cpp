@@ -15,3 +15,7 @@ void StreetsOut() {
 }
 
 void MarkFix() { nav.LastFix = DaySeconds(); }
+
+void CloseNmeaLog() {
+  // TODO: close the NMEA log file when one is open.
+}

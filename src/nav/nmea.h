@@ -23,3 +23,5 @@ void GetNmeaFix();
 void StreetsOut();
 // Last-fix time := now.
 void MarkFix();
+// Closes the NMEA log when it is open (quit).
+void CloseNmeaLog();

@@ -1,0 +1,239 @@
+#include "core/mainloop.h"
+
+#include <cmath>
+
+#include "core/channels.h"
+#include "core/dispatch.h"
+#include "core/errors.h"
+#include "core/world.h"
+#include "display/geometry.h"
+#include "display/lists.h"
+#include "display/screens.h"
+#include "display/view_screen.h"
+#include "df/df.h"
+#include "files/backup.h"
+#include "files/settings.h"
+#include "nav/nmea.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "reception/dx.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/pause.h"
+#include "transmit/schedule.h"
+#include "transmit/timetags.h"
+#include "transmit/tnc.h"
+#include "weather/wx.h"
+
+LoopState loop;
+VELT_RESET_HOOK(loop = LoopState{};);
+
+namespace {
+// Every timer compares the absolute difference of two day-clock times with its threshold, so a
+// clock that wraps at midnight makes it fire rather than stall for a day.
+float Since(float t) { return std::fabs(DaySeconds() - t); }
+
+void SoundAlarm() {
+  if (!On(tables.Alarm)) {
+    loop.AlarmShown = false;
+    return;
+  }
+  if (!On(cfg.BeepsOff)) {
+    for (int i = 0; i < 8; ++i) {
+      Tone(2000, 1);
+      Wait(0.1f);
+    }
+  }
+  if (!loop.AlarmShown && tables.AlarmIdx >= 0) {
+    loop.AlarmShown = true;
+    GoToStation(tables.AlarmIdx);
+  }
+}
+
+// Main-loop step 3: a pending own report older than 2.3 s goes to the station tables.
+void PendingReport() {
+  if (tables.PendIdx < 0 || nav.PendTime == 0 || Since(nav.PendTime) <= 2.3f) return;
+  tables.PIdx = tables.PendIdx;
+  tables.PendIdx = -1;
+  nav.PendTime = 0;
+  nav.FixTaken = 0;
+  ApplyPosit(nav.PendLine);
+  PosRow(tables.PIdx);
+  loop.Busy = true;
+}
+
+// Main-loop step 9: the weather station or the DF unit on the device port, or the DF unit that
+// shares the TNC port (DSR low triggers it).
+void DevicePoll() {
+  bool off = On(cfg.OffGps);
+  if ((On(cfg.WxStation) || cfg.DfUnit != 0) && DeviceWaiting() > 1 &&
+      Since(nav.DevicePoll) > cfg.RefreshPeriod && !off) {
+    float elapsed = Since(nav.DevicePoll);
+    nav.DevicePoll = DaySeconds();
+    if (On(cfg.WxStation))
+      GetWxStn(tables.PList[0]);
+    else
+      GetDfUnit(tables.PList[0], elapsed, 2);
+    tables.PIdx = 0;
+    ApplyPosit(tables.PList[0]);
+    loop.Busy = true;
+  } else if (On(cfg.Dfsp) && chan.Tnc && !(ReadMsr() & kDsr)) {
+    Pause(4);
+    DfReport();
+    tables.PIdx = 0;
+    ApplyPosit(tables.PList[0]);
+    loop.Busy = true;
+  }
+}
+}  // namespace
+
+void Housekeep() {
+  loop.NextHousekeep = DaySeconds() + Rnd();
+  TimeTick();
+  Randomize(static_cast<uint32_t>(CurrentClock().LocalEpoch() * 1000));
+  // Nothing heard for 9 s: the GPS fix may be taken again; the DX display catches up.
+  if (Since(chan.LastPacketTime) > 9) {
+    nav.FixTaken = 0;
+    if (On(cfg.DxMode)) {
+      DxRefresh();
+      dx.Pending = 0;
+    }
+  }
+  NetCycle();
+  int hour = int(Val(Mid(TimeText(), 1, 2)));
+  if (HourChanged(hour)) HourTick();
+  SoundAlarm();
+  ScrnSaver();
+  XmtDue();
+  XmtPanel();
+  sched.BandFactor = On(cfg.HfBand) ? 2 : 1;
+  if (On(tables.AllFull)) {
+    tables.AllFull = 0;
+    BeaconLog();
+  }
+  if (Since(loop.LastLoad) >= 15) {
+    loop.LastLoad = DaySeconds();
+    ChanLoad(sched.LoadLast, sched.LoadCount);
+  }
+  // The fade option comes back on by itself 9999 s after it was switched off.
+  if (!On(cfg.Fade) && Since(cfg.FadeTime) > 9999) cfg.Fade = kTrue;
+  if (On(sched.Meteor)) MeteorBurst();
+}
+
+void KeyboardStep() {
+  std::string key = InKey();
+  if (key.empty() && QuitRequested()) key = "Q";  // closing the window is the same as Q
+  if (key.empty()) return;
+  loop.Busy = true;
+  keys.LastKeyTime = DaySeconds();
+  std::string k = UCase(key);
+  errs.LastCmd = k;
+  if (k == "Q") {
+    QuitCommand();
+  } else if (k == "V") {
+    ViewScreen(true);
+  } else {
+    DispatchKey(key);
+    if (disp.ScreenMode == "VIEW") ViewScreen(false);
+  }
+}
+
+void LoopPass() {
+  loop.Busy = false;
+  errs.LastErr = 0;
+  Guarded([] {
+    if (Since(loop.NextHousekeep) > 4.5f) {
+      Housekeep();
+      loop.Busy = true;
+    }
+  });
+  Guarded(PendingReport);
+  Guarded([] {
+    if (chan.Tnc && TncWaiting() > 9 && cfg.TncKind == "TNC") {
+      PollTnc();
+      loop.Busy = true;
+    }
+  });
+  chan.TncLineText.clear();  // the shared one-line input text
+  Guarded([] {
+    if (On(cfg.Mouse) && DeviceWaiting() > 2) {
+      float dx = 0, dy = 0;
+      RdMouse(*chan.Device, keys.PendingKey, dx, dy);
+      loop.Busy = true;
+    }
+  });
+  Guarded(KeyboardStep);
+  Guarded([] {
+    if (On(cfg.GpsOnDevice) && !On(cfg.OffGps)) {
+      if (DeviceWaiting() > 40 && Since(nav.LastFix) > cfg.RefreshPeriod) {
+        GetNmeaFix();
+        Housekeep();
+        loop.Busy = true;
+      }
+    } else if (On(cfg.Hsp) && !On(cfg.OffGps)) {
+      HspSwitch();
+    }
+  });
+  Guarded(DevicePoll);
+  Guarded([] {
+    if (On(cfg.Klynas) && Since(nav.LastFix) > cfg.RefreshPeriod) {
+      StreetsOut();
+      nav.LastFix = DaySeconds();
+    }
+  });
+}
+
+void MainLoop() {
+  for (;;) {
+    LoopPass();
+    // Nothing to do: let the platform move serial bytes, pump the window and sleep briefly
+    // (the real idle wakes at once when a byte arrives).
+    if (!loop.Busy) Idle(0.01);
+  }
+}
+
+namespace {
+std::string WaitAnyKey() {
+  for (;;) {
+    std::string k = InKey();
+    if (!k.empty()) return k;
+    if (QuitRequested()) return "Q";
+    Idle(0.02);
+  }
+}
+}  // namespace
+
+void QuitCommand() {
+  int n = disp.N;
+  const std::string restoreName = "SYSTEM\\RESTORE.TNC";
+  // The TNC hand-back reads its lines from this file; a missing one is said and quitting goes on.
+  if (!FileExists(restoreName))
+    PrintAt(n - 4, 1, Pad("File " + restoreName + " not found!...", 80), TextFg(), TextBg());
+  static const char* const kExplain[] = {
+      " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
+      " command.  To also save a Track History and Beacon log, you must give a name",
+      " other than BACKUP or do a FILE-SAVE before you Quit, so that unique BK, LOG",
+      " and HST files are saved.   Default filenames include  date/time as follows:",
+      "",
+      "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST",
+      " Hit RETURN to go back to program.  Hit Q to quit..",
+  };
+  int row = n - 12;
+  for (const char* line : kExplain) PrintAt(row++, 1, Pad(line, 80), TextFg(), TextBg());
+  std::string k = UCase(WaitAnyKey());
+  if (k != "Q") {
+    RestorePortTable();
+    PromptRow();
+    Print("VELT HAS RESUMED PROCESSING... Enter next VELT command...");
+    return;
+  }
+  if (On(cfg.TncPresent)) TncRestore();
+  RestorePortTable();
+  Guarded([] { BkSave("BACKUP.BK"); });
+  Guarded(CloseNmeaLog);
+  throw ProgramExit{0};
+}

@@ -1,0 +1,28 @@
+// The main loop: one pass serves, in a fixed order, the periodic service, a pending own GPS
+// report, the TNC channel, the mouse, the keyboard, the GPS or HSP switching, the weather or DF
+// device and the street-atlas output; a pass with nothing to do idles instead of spinning.
+// Also the periodic service (Housekeep) and the Quit dialog.
+#pragma once
+
+#include <string>
+
+struct LoopState {
+  float NextHousekeep = 0;   // day clock after which (4.5 s later) Housekeep runs again
+  float LastLoad = 0;        // day clock of the last channel-load step
+  bool AlarmShown = false;   // the map went to the alarm station once
+  bool Busy = false;         // the pass did something (no idling after it)
+};
+extern LoopState loop;
+
+// One pass of the loop (steps 1 to 10).
+void LoopPass();
+// Runs passes until the program ends (Quit, the crash report, the front end's exit).
+[[noreturn]] void MainLoop();
+// The periodic service.
+void Housekeep();
+// The keyboard step: takes one key and routes it. Until the full dispatcher is wired in, Q and V
+// are handled here and every other key goes to DispatchKey.
+void KeyboardStep();
+// The Quit dialog (Q): any key but Q resumes; Q hands the TNC back, saves BACKUP.BK and ends
+// the program with code 0 (by throwing ProgramExit).
+void QuitCommand();

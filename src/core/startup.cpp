@@ -1,0 +1,139 @@
+#include "core/startup.h"
+
+#include "core/channels.h"
+#include "core/cmdline.h"
+#include "core/dispatch.h"
+#include "core/errors.h"
+#include "core/mainloop.h"
+#include "core/world.h"
+#include "display/geometry.h"
+#include "display/lists.h"
+#include "display/mapfiles.h"
+#include "display/screens.h"
+#include "display/symbols.h"
+#include "files/backup.h"
+#include "files/config.h"
+#include "files/help.h"
+#include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/schedule.h"
+#include "transmit/timetags.h"
+
+#ifndef VELT_VERSION
+#define VELT_VERSION "0.0"
+#endif
+
+StartState start;
+VELT_RESET_HOOK(start = StartState{};);
+
+std::string VersionText() { return std::string("VELT ") + VELT_VERSION; }
+
+void FirstRunDefaults() {
+  cfg.Callsign = Pad("N0CALL", 9);
+  cfg.TncPort = "COM1:";
+  cfg.TncKind = "TNC";
+  cfg.TncPresent = kTrue;
+  cfg.AeaTnc = kFalse;
+  cfg.KamTnc = kFalse;
+  cfg.TncBaud = "9600";
+  cfg.DevicePort = "NONE";
+  cfg.GpsOnDevice = cfg.WxStation = cfg.Mouse = cfg.NmeaOutDev = cfg.Pos600 = kFalse;
+  cfg.DfUnit = 0;
+  cfg.Hsp = cfg.Spm = cfg.Dfsp = kFalse;
+  // The own records as the first-run dialog makes them.
+  tables.PList[0] = Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag +
+                            "0000.00N/00000.00W/NewUser",
+                        kPListWidth);
+  tables.LList[0] = Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag + "VELT " +
+                            std::string(VELT_VERSION) + " on line.",
+                        kLListWidth);
+  // The demo's map view: view slot 1, and slot 3 the same centre closer in.
+  cfg.MapLat = 39.75f;
+  cfg.MapLon = 104.99f;
+  cfg.MapRange = 64;
+  cfg.ViewLat[1] = cfg.ViewLat[3] = cfg.MapLat;
+  cfg.ViewLon[1] = cfg.ViewLon[3] = cfg.MapLon;
+  cfg.ViewRange[1] = 64;
+  cfg.ViewRange[3] = 8;
+}
+
+void Startup() {
+  // 1. Flags and sizes (the tables are fixed arrays): the TNC is taken as attached.
+  cfg.TncPresent = kTrue;
+  errs.TraceText = "";
+  // 2. A clear screen on the 350-line scale.
+  ClearPage();
+  disp.ScreenMode = "OTHR";
+  disp.N = 25;
+  disp.VideoType = "VGA";
+  disp.y0 = 175;
+  disp.v = 1;
+  // 3. What the display offers (its probes fall back by themselves).
+  DetectDisplay();
+  // 4. Projection constants and the cursor marker.
+  InitGeometry();
+  // 5. From now on every error goes to the handler.
+  InstallErrorHandler();
+  // 6. Defaults and the command line.
+  for (int i = 0; i < 20 && !InKey().empty(); ++i) {
+  }
+  cfg.CfgExt = opts.cfgExt;
+  start.LoadBackupAtStart = opts.loadBackup;
+  cfg.MapList = "MAPLIST.USA";
+  TimeTick();
+  Guarded(HelpBox);
+  SuspendBanner();
+  Guarded(SymbolInit);
+  // 7. The configuration; a missing file (error 53) means a first run.
+  errs.LastErr = 0;
+  Guarded(CfgLoad);
+  if (errs.LastErr == 53) {
+    start.FirstRunDone = true;
+    FirstRunDefaults();
+    Guarded([] { FirstRun(VersionText()); });
+  }
+  // 8. Map defaults from the catalogue.
+  Guarded(ReadList);
+  // 9. "/B": reload BACKUP.BK (a missing one is reported and start-up goes on).
+  bool backupLoaded = false;
+  if (start.LoadBackupAtStart) {
+    errs.LastErr = 0;
+    Guarded([] { BkRead("BAKS\\BACKUP.BK"); });
+    backupLoaded = errs.LastErr == 0;
+  }
+  // 10. With a GPS the own position waits for its fix and the positions list shows.
+  if (GpsActive()) {
+    if (tables.PList[0].size() < kPListWidth) tables.PList[0] = Pad(tables.PList[0], kPListWidth);
+    SetMid(tables.PList[0], 26, "0000.00N/00000.00");
+    Guarded([] { ListScreen('P'); });
+  } else if (!backupLoaded) {
+    Guarded(PickMap);
+  }
+  // 11. The channels and the TNC; the first beacon and posit 2 s from now.
+  Guarded(OpenChannels);
+  float now = DaySeconds();
+  sched.BeaconNext = now + 2;
+  sched.PositNext = now + 2;
+  if (disp.VideoType != "EGA") {
+    if (start.FirstRunDone) {
+      PrintAt(disp.N - 2, 1,
+              "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **",
+              TextFg(), TextBg());
+      PrintAt(disp.N - 1, 1,
+              "** Non-US stations should use text editor to center this map on your country **",
+              TextFg(), TextBg());
+    } else {
+      StatusLine();
+    }
+  }
+  keys.LastKeyTime = DaySeconds();
+  StartBanner();
+  // 12. Whatever the TNC said so far goes.
+  Guarded(FlushTnc);
+  // 13. The loop's file name.
+  errs.FileName = "COMM";
+}

@@ -1,0 +1,21 @@
+// Start-up: everything the station sets up once, in order, before the main loop: the flags and
+// tables, the display, the error handler, the defaults and the command line, the configuration
+// (or the first-run values), the map catalogue, the optional backup reload, the own position,
+// the serial channels and the TNC, the start banner.
+#pragma once
+
+#include <string>
+
+struct StartState {
+  bool LoadBackupAtStart = false;  // "/B"
+  bool FirstRunDone = false;       // no configuration file was found
+};
+extern StartState start;
+
+// Runs steps 1 to 13; the caller then enters the main loop.
+void Startup();
+// The values a missing configuration file means until the first-run dialog has run: N0CALL,
+// the TNC on COM1 (TAPR, 9600 baud), no device port, the first-run own records, the demo view.
+void FirstRunDefaults();
+// The version text ("VELT " and the version number).
+std::string VersionText();

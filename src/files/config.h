@@ -1,0 +1,12 @@
+// The configuration file "\CFIG71." + extension: reading it at start-up, the first-run dialog
+// that writes it, the setup menus.
+#pragma once
+
+#include <string>
+
+// The configuration file's name: "\CFIG71." + the extension of the command line.
+std::string CfgFileName();
+// Reads the configuration file; a missing file leaves LastErr at 53 (first run).
+void CfgLoad();
+// The first-run dialog, with the program's version text.
+void FirstRun(const std::string& version);

@@ -1,0 +1,5 @@
+// Help screens and the text-file viewer.
+#pragma once
+
+// Builds the on-screen help box (start-up).
+void HelpBox();

@@ -1,0 +1,26 @@
+#include "transmit/schedule.h"
+
+#include "core/world.h"
+
+Schedule sched;
+VELT_RESET_HOOK(sched = Schedule{};);
+
+void XmtDue() {
+  // TODO: midnight correction, then SendBeacon, SendPosit, SendObjects and SendMsgs when due.
+}
+
+void XmtPanel() {
+  // TODO: countdowns, digipeat watch and mode label on the top row.
+}
+
+void ChanLoad(float&, float&) {
+  // TODO: load = packets x 200 / elapsed, shown on the bottom row above 30%.
+}
+
+void NetCycle() {
+  // TODO: offer the next stored-position record when NetCon is on and its period has passed.
+}
+
+void MeteorBurst() {
+  // TODO: the meteor-scatter bursts while XmtOn.
+}
