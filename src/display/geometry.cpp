@@ -94,3 +94,13 @@ void SetCursor(float, float) {
 void CursorToCentre() {
   // TODO: put the map cursor on the map centre.
 }
+
+void InitGeometry() {
+  // TODO: perspective constants from the vertical factor; draw and keep the cursor marker.
+}
+
+void RdMouse(SerialPort&, std::string& key, float& dx, float& dy) {
+  // TODO: decode the serial mouse packets.
+  key.clear();
+  dx = dy = 0;
+}
