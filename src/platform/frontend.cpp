@@ -89,7 +89,8 @@ void StopFrontEnd() {
   }
 }
 
-bool Headless() { return opts.headless; }
+// Without a window (headless, or no front end at all: the tests) nobody presses keys but a script.
+bool Headless() { return !windowOpen; }
 
 bool QuitRequested() { return quitRequested || signalled; }  // a signal counts at once
 void RequestQuit() { quitRequested = true; }

@@ -19,7 +19,7 @@ void StartFrontEnd(const FrontEndOptions& options);
 void BeginKeyScript();
 bool HasKeyScript();
 void StopFrontEnd();
-bool Headless();
+bool Headless();  // true without a window (headless runs, and tests that start no front end)
 
 // Closing the window (or SIGINT/SIGTERM) asks the program to quit; the core answers it as the Q
 // command does.
