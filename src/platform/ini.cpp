@@ -53,7 +53,7 @@ IniFile ReadIniFile(const std::string& hostPath) {
   return ParseIni(text.str());
 }
 
-IniFile ReadStationIni() { return ReadIniFile(StationDir() + "/velt.ini"); }
+IniFile ReadStationIni() { return ReadIniFile(HostPath("velt.ini")); }
 
 std::string IniValue(const IniFile& ini, std::string_view section, std::string_view key,
                      std::string fallback) {

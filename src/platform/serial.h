@@ -31,10 +31,17 @@ class SerialPort {
 };
 
 // Opens "COMn:baud,..." through the port map. Throws VeltError (57 with the endpoint and the
-// system's reason) when the endpoint cannot be opened.
+// system's reason, "COM1: /dev/ttyS0 - No such file or directory") when the endpoint cannot be
+// opened or the settings ask for something other than N,8,1; 64 when the text names no COM1-COM4.
+// The error is not reported: the caller shows it and runs without the channel.
+// Errors after the open never throw: bytes that overflow the buffer are dropped and 69 reported
+// once per overflow; a vanished endpoint reports 57, its writes are dropped, and it is re-opened
+// by the idle routine every 5 s; a write that cannot finish reports 57 and is retried while the
+// handler asks (at most 3 times), then dropped.
 std::unique_ptr<SerialPort> OpenSerial(std::string_view settingsText, int bufferLength);
 
 // The port map: COM1..COM4 -> endpoint text. Defaults /dev/ttyS0../dev/ttyS3; velt.ini [ports]
-// and --port override.
+// (read at every open) and SetPortEndpoint (--port) override. ResetWorld() clears the
+// SetPortEndpoint overrides, so the start-up applies --port after any reset.
 void SetPortEndpoint(int comNumber, std::string endpoint);
 std::string PortEndpoint(int comNumber);

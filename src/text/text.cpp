@@ -88,8 +88,11 @@ std::string Str(double x) {
   std::string out;
   if (exp10 >= 7 || exp10 < -7) {
     out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    char eb[8];
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
     out += eb;
   } else if (exp10 >= 0) {
@@ -97,11 +100,14 @@ std::string Str(double x) {
     if (static_cast<int>(digits.size()) <= intLen) {
       out = digits + std::string(static_cast<size_t>(intLen) - digits.size(), '0');
     } else {
-      out = digits.substr(0, static_cast<size_t>(intLen)) + "." +
-            digits.substr(static_cast<size_t>(intLen));
+      out = digits.substr(0, static_cast<size_t>(intLen));
+      out += '.';
+      out += digits.substr(static_cast<size_t>(intLen));
     }
   } else {
-    out = "." + std::string(static_cast<size_t>(-exp10 - 1), '0') + digits;
+    out = ".";
+    out.append(static_cast<size_t>(-exp10 - 1), '0');
+    out += digits;
   }
   return sign + out;
 }
@@ -110,7 +116,12 @@ std::string PrintedNum(double x) { return Str(x) + " "; }
 
 std::string WrittenNum(double x) { return Trim(Str(x)); }
 
-std::string WrittenStr(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string WrittenStr(std::string_view s) {
+  std::string out = "\"";
+  out += s;
+  out += '"';
+  return out;
+}
 
 std::string RTrim(std::string_view s) {
   size_t n = s.size();
