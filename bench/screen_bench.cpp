@@ -116,6 +116,16 @@ void BM_PresentFrame1280x960(benchmark::State& st) {
 }
 BENCHMARK(BM_PresentFrame1280x960);
 
+// The worst fill: the whole open page (a large filled circle of the DF plots comes near it).
+void BM_PaintWholePage(benchmark::State& st) {
+  for (auto _ : st) {
+    ClearPage();
+    Paint(320, 175, 9, 9);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintWholePage);
+
 // A full map redraw: clear, 3000 segments, 80 symbols, a page of text.
 void BM_MapRedraw(benchmark::State& st) {
   PrintTextPage();

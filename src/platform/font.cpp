@@ -21,7 +21,7 @@ std::string fontDir = kFontDir;
 
 BitmapFont ReadPsf1(const std::string& path, int wantHeight) {
   gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) throw VeltError(53, "font file not found: " + path, path);
+  if (!f) throw VeltError(53, "font file not found: " + path + " (the console-data package has it)", path);
   std::vector<uint8_t> data;
   uint8_t buf[4096];
   int n;

@@ -94,6 +94,7 @@ bool Headless() { return !windowOpen; }
 
 bool QuitRequested() { return quitRequested || signalled; }  // a signal counts at once
 void RequestQuit() { quitRequested = true; }
+void ClearQuitRequest() { quitRequested = false; }
 
 void AddExitHook(void (*hook)()) { ExitHooks().push_back(hook); }
 void SetQuitAction(void (*action)()) { quitAction = action ? action : DefaultQuit; }

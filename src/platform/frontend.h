@@ -25,6 +25,7 @@ bool Headless();  // true without a window (headless runs, and tests that start 
 // command does.
 bool QuitRequested();
 void RequestQuit();
+void ClearQuitRequest();  // the quit was declined (the Q command's question answered no)
 // Ends the program at once: the exit hooks run (the demo's child is ended there), the exit
 // snapshot is written, the front end is closed, and the process exits with `code`.
 [[noreturn]] void ExitProgram(int code);
