@@ -146,4 +146,18 @@ void RemoveIdleFd(int fd) {
   f.erase(std::remove(f.begin(), f.end(), fd), f.end());
 }
 
+bool SetLocalClock(int hour, int minute, int second) {
+  double now = current->LocalEpoch();
+  double local = std::floor(now / 86400.0) * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
+  // Local to UTC with the machine's present zone offset.
+  time_t t = time(nullptr);
+  tm zone{};
+  localtime_r(&t, &zone);
+  time_t utc = static_cast<time_t>(local) - zone.tm_gmtoff;
+  tm f{};
+  gmtime_r(&utc, &f);
+  return current->SetSystemTime(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min,
+                                f.tm_sec);
+}
+
 void VirtualClock::SetDaySeconds(double s) { now_ = std::floor(now_ / 86400.0) * 86400.0 + s; }

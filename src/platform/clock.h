@@ -43,6 +43,9 @@ struct LocalTime {
   int year, month, day, hour, minute, second;
 };
 LocalTime LocalTimeOf(double localEpoch);
+// Sets the machine's clock to today's local date at the given local time of day (GPS time sync);
+// false when the clock in use refuses (velt.ini does not allow it, the virtual clock, no right).
+bool SetLocalClock(int hour, int minute, int second);
 
 // The clock the tests drive: starts at a given local time and moves only when told or idled.
 class VirtualClock : public ClockDevice {

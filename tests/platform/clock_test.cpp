@@ -69,6 +69,7 @@ TEST_F(ClockTest, IdleRunsTheHooksOnBothClocks) {
 
 TEST_F(ClockTest, VirtualClockNeverSetsTheMachineClock) {
   EXPECT_FALSE(CurrentClock().SetSystemTime(2027, 1, 1, 0, 0, 0));
+  EXPECT_FALSE(SetLocalClock(12, 30, 0));
 }
 
 TEST(Ini, SectionsKeysAndComments) {
