@@ -19,3 +19,7 @@ void StationBeacons(int) {
 void ClampLStart(int) {
   // TODO: clamp the L-List screens' page start to the count.
 }
+
+void LatestRow(int) {
+  // TODO: rewrite the entry's row of the latest-packets list.
+}

@@ -13,3 +13,5 @@ void LHookInfo(int lidx);
 void StationBeacons(int lidx);
 // Keeps the first shown entry of the L-List screens within `count`.
 void ClampLStart(int count);
+// Rewrites the latest-packet row of L-List entry `lidx` when that list is shown.
+void LatestRow(int lidx);

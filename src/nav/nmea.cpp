@@ -1,7 +1,10 @@
 #include "nav/nmea.h"
 
 #include "core/world.h"
+#include "display/symbols.h"
 #include "platform/clock.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
 
 NavState nav;
 VELT_RESET_HOOK(nav = NavState{};);
@@ -18,4 +21,41 @@ void MarkFix() { nav.LastFix = DaySeconds(); }
 
 void CloseNmeaLog() {
   // TODO: close the NMEA log file when one is open.
+}
+
+void NMEA(std::string&, int, const std::string&, std::string&) {
+  // TODO: decode GGA, GLL, VTG, RMC and RMZ sentences into the station's report line.
+}
+
+std::string StnSymbol(const std::string& key) {
+  const auto& t = tables;
+  // The own station shows the symbol the user chose.
+  if (!t.PList[0].empty() && Left(t.PList[0], 10) == Left(key, 10)) {
+    std::string own = Mid(t.PList[0], 44, 1);
+    if (!own.empty()) return own;
+  }
+  std::string sym = "/";
+  // An SSID of 1 to 15 picks its default symbol; a callsign without "-" never does.
+  int dash = Instr(key, "-");
+  if (dash > 0) {
+    int ssid = 0, digits = 0;
+    for (int p = dash + 1; p <= dash + 2 && p <= static_cast<int>(key.size()); ++p) {
+      unsigned char ch = static_cast<unsigned char>(key[p - 1]);
+      if (ch < '0' || ch > '9') break;
+      ssid = ssid * 10 + (ch - '0');
+      ++digits;
+    }
+    std::string chosen = digits > 0 && ssid >= 1 && ssid <= 15 ? Mid(syms.SsidSyms, ssid, 1) : "";
+    if (!chosen.empty()) sym = chosen;
+  }
+  // A "{x}" at the start of the station's latest packet names the symbol outright. The L-List is
+  // searched here without moving LIdx: the packet reader has not looked the station up yet.
+  for (int i = 0; i <= t.LCount && i < kListSlots; ++i) {
+    const std::string& rec = t.LList[i];
+    if (rec.size() >= 10 && rec.compare(0, 10, Left(key, 10)) == 0 && Left(key, 10).size() == 10) {
+      if (Mid(rec, 18, 1) == "{" && Mid(rec, 20, 1) == "}") sym = Mid(rec, 19, 1);
+      break;
+    }
+  }
+  return sym;
 }

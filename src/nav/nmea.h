@@ -25,3 +25,10 @@ void StreetsOut();
 void MarkFix();
 // Closes the NMEA log when it is open (quit).
 void CloseNmeaLog();
+// One NMEA sentence (from offset + 1 of line) for the station `key`: a GPS report in the
+// station-record layout goes to newRec (and becomes the pending or the ready report).
+void NMEA(std::string& line, int offset, const std::string& key, std::string& newRec);
+// The symbol code for a station whose report carries none (a compressed position): the own
+// station's chosen symbol; else "{x}" at columns 18-20 of its latest packet; else the default
+// symbol of its SSID 1-15; else "/".
+std::string StnSymbol(const std::string& key);

@@ -1,7 +1,361 @@
 #include "reception/framing.h"
 
-void DoRcvPkt(std::string&, std::string& newRec, std::string& second) {
-  // TODO: check the header, apply the filters, record the station and decode the information field.
+#include "core/channels.h"
+#include "core/errors.h"
+#include "core/world.h"
+#include "display/lists.h"
+#include "display/screens.h"
+#include "files/settings.h"
+#include "messaging/messages.h"
+#include "messaging/morse.h"
+#include "nav/arnav.h"
+#include "nav/nmea.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "reception/other_data.h"
+#include "reception/positions.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/schedule.h"
+#include "transmit/timetags.h"
+#include "transmit/tnc.h"
+#include "weather/telemetry.h"
+#include "weather/wx.h"
+
+Framing framing;
+VELT_RESET_HOOK(framing = Framing{};);
+
+namespace {
+
+constexpr char kStx = 2;
+constexpr char kEtx = 3;
+
+// Destinations (first two characters) of the packets decoded without the GdSq filter.
+constexpr const char* kAccepted[] = {"AP", "BE", "MA", "ID", "CQ", "DF", "SK",
+                                     "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
+
+bool ViewShown() {
+  return disp.ScreenMode == "VIEW";
+}
+
+// Characters from..to of s (1-based, inclusive); empty when to < from, so a malformed header
+// whose ":" comes before its ">" never reads "to the end".
+std::string Span(const std::string& s, int from, int to) {
+  if (to < from) return {};
+  return Mid(s, from, to - from + 1);
+}
+
+// A frame around the status field (row 1, column 60, 20 characters).
+void StatusFrame(int colour) {
+  int h = RowHeight();
+  Box(59 * 8 - 2, 0, 79 * 8 + 7, h, colour);
+}
+
+// The beacon step: the packet's text becomes the station's latest packet, and a changed text is
+// added to the AllList.
+void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
+  auto& t = tables;
+  int li = t.LIdx;
+  if (li <= 0 || li >= kListSlots) return;
+  int tail = n - k;
+  bool same = Right(info, tail) == Right(RTrim(t.LList[li]), tail);
+  t.Tag = "BCN:";
+  // The entry keeps its own key: after an object rewrite `key` names the object, while the entry
+  // is still the sender's.
+  std::string own = Left(t.LList[li], 10);
+  t.LList[li] = Pad((own.size() == 10 ? own : key) + timetags.HeardTag + info, kLListWidth);
+  const std::string& rec = t.LList[li];
+  if ((On(cfg.GdSq) || On(cfg.OtherFilter)) && !On(cfg.DxMode) && !same) {
+    AddAll(rec);
+    if (On(cfg.CwEnable)) SendCW("de " + Left(rec, 9) + RTrim(Mid(rec, 25)));
+    t.Tag = "New:";
+    if (!On(cfg.BeepsOff)) Tone(1200, 3);
+  }
+  if (!same) LatestRow(li);
+  if (Mid(rec, 18, 2) == "T#" && disp.ScreenMode == "TLM") TlmScreen(false);
+}
+
+// The raw-header record and the heard count of the station just found or added.
+void RecordHeader(const std::string& line, int gt, int k) {
+  auto& t = tables;
+  int li = t.LIdx;
+  if (li < 0 || li >= kListSlots) return;
+  if (!On(cfg.DxMode)) {
+    std::string& raw = t.RawHdr[li];
+    std::string first = Left(raw, 1);
+    if (first.empty()) first = " ";
+    // Heard directly: the first "*" of the line (0 when none) lies before the end of the source.
+    if (Instr(line, "*") < gt) first = "*";
+    raw = Pad(first + Left(line, k) + Space(30), kPListWidth);
+  }
+  if (li > 0) CountHeard();
+}
+
+// Steps after the line was cleaned and shown: everything that decides what the line is.
+void Classify(std::string& line, int& n, std::string& newRec, std::string& second) {
+  auto& t = tables;
+
+  // The TNC reports a connection: the user talks to the TNC directly.
+  if (Left(line, 7) == "*** CON") {
+    TncTalk("T", Mid(line, 4));
+    return;
+  }
+  if (n > 128) {
+    t.Tag = "Long";
+    return;
+  }
+  // A DX-cluster mail-list line (no packet header at all).
+  if (Mid(line, 46, 2) == "Z " && DxMail(line, 0)) return;
+
+  // GPS sentences and ARNAV bursts on a TNC port the GPS shares.
+  if (On(cfg.Spm) || On(cfg.Hsp)) {
+    if (Left(line, 1) == "$" && Mid(line, 7, 1) == "," && nav.PendTime == 0) {
+      t.PIdx = 0;
+      NMEA(line, 0, Left(t.PList[0], 10), newRec);
+      return;
+    }
+    if (ArnavActive()) {
+      int stx = Instr(line, std::string(1, kStx));
+      if (stx > 0 && stx < 8 && (stx == 1 || Mid(line, stx - 1, 1) == std::string(1, kEtx))) {
+        t.PIdx = 0;
+        line = Pad(Left(t.PList[0], 9), 9) + ">APRS:" + Mid(line, stx);
+        int k = 15;
+        ArnavParse(line, k, second);
+        t.ReportReady = kTrue;
+        newRec = Pad(Pad(Left(t.PList[0], 17), 17) + Mid(line, k + 1), kPListWidth);
+        t.Tag = "ARN:" + newRec;
+        n = static_cast<int>(line.size());
+        return;
+      }
+    }
+  }
+  // The second line of a two-line GPS beacon completes the pending report.
+  if (nav.PendTime != 0 && t.PendIdx >= 0 && t.PendIdx < kListSlots &&
+      Mid(Left(line, 7), 4, 4) == "VTG,") {
+    t.Tag = "LN2:";
+    t.PIdx = t.PendIdx;
+    NMEA(line, 0, Left(t.PList[t.PendIdx], 10), newRec);
+    return;
+  }
+  if (Left(line, 7) == "APRS DE") AmtorRewrite(line, n);
+
+  std::string key, dest2;
+  int gt = 0, k = 0, accept = 0;
+  ParseHdr(line, key, dest2, gt, k, n, accept);
+  framing.Key = key;
+  if (accept == 0) return;
+
+  FindP(key);
+  std::string c1 = Mid(line, k + 1, 1);
+  if (c1 == std::string(1, kStx) && ArnavActive()) {
+    ArnavParse(line, k, second);
+    n = static_cast<int>(line.size());
+  }
+  if (accept == 99) {
+    Caprs(Mid(line, gt + 2, 6), line, k);
+    n = static_cast<int>(line.size());
+  }
+
+  // Queries and test packets.
+  std::string info = Mid(line, k + 1);
+  if (UCase(Left(info, 6)) == "?APRS?" || Left(info, 4) == "?WX?" || Left(info, 6) == "Ping! ") {
+    RcvQuery(info);
+    return;
+  }
+  if (Left(info, 7) == "!APRS1<") {
+    RcvQuery(info);
+    if (info.size() == 24) return;
+  }
+  // Weather without a position.
+  if (c1 == "#" || (c1 == "*" && info.size() == 14)) {
+    WxRemote(line, k, newRec);
+    return;
+  }
+
+  framing.Path = Span(line, gt + 2, k - 1);
+  if (On(cfg.SpaceMode)) SatWatch(key);
+
+  std::string c10 = Mid(line, k + 10, 1);
+  if (c10 == "_") SetMid(line, k + 10, "-");  // a killed object
+
+  // The sender in the L-List, its raw header and heard count; a kill from a station never heard
+  // adds nothing.
+  FindL(key);
+  if (!(c10 == "_" && t.LIdx < 0)) {
+    if (t.LIdx < 0) AddL(key);
+    RecordHeader(line, gt, k);
+  }
+  if (dest2 == "ID" && t.LIdx >= 0 && Right(RTrim(t.LList[t.LIdx]), 3) == "NEW") {
+    t.Tag = "ID: ";
+    return;
+  }
+  if (c10 == ":") {
+    RcvMsg(line, k, key);
+    return;
+  }
+  if (c10 == "*" || c10 == "_") {
+    ObjConv(line, gt, k, key);
+    n = static_cast<int>(line.size());
+    framing.Key = key;
+    if (c10 == "_" && t.PIdx < 0) {
+      t.Tag = "Kld:";
+      return;
+    }
+  }
+
+  c1 = Mid(line, k + 1, 1);
+  std::string c7 = Mid(line, k + 7, 1);
+  if (c7 == "," || c7 == ".") {
+    BareGga(line, c1, k);
+    n = static_cast<int>(line.size());
+  }
+  if (c1 == "$") {
+    NMEA(line, k, key, newRec);
+    return;
+  }
+
+  t.Tag = "APR:";
+  info = Mid(line, k + 1);
+  int kHdr = k;
+  PositionStep(line, k, gt, key, c1, info, newRec);
+  if (On(cfg.DxMode)) DxLine(line, kHdr, info, key);
+  if (On(framing.BcnFlag)) BeaconStep(key, info, n, kHdr);
+}
+
+}  // namespace
+
+void ShowPktLine(int column, const std::string& text) {
+  if (framing.NoScreen || tables.HookIdx >= 0 || ViewShown()) return;
+  int row = disp.N;
+  if (column > 2) PrintAt(row, 1, Space(80), TextFg(), TextBg());
+  std::string shown = text;
+  if (On(cfg.Junk)) {
+    for (unsigned char ch : text) {
+      if (ch < 32) {
+        shown = "Embedded Ctrl-Chars.  Packet not displayed";
+        break;
+      }
+    }
+  }
+  PrintAt(row, column, Left(shown, 80 - column), TextFg(), TextBg());
+}
+
+void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int& gt, int& k, int n,
+              int& accept) {
+  auto& t = tables;
+  accept = 0;
+  t.Tag = "To?";
+  key.clear();
+  dest2.clear();
+  k = 0;
+  gt = Instr(4, line, ">") - 1;
+  if (gt < 3 || gt > 9) {
+    t.Tag = "No>:";
+    return;
+  }
+  // A TNC may mark the source with "*"; it is not part of the callsign.
+  int star = Instr(line, "*");
+  std::string source = Left(line, star == gt ? gt - 1 : gt);
+  if (On(cfg.Direct) && star > gt) {
+    t.Tag = "Via?";
+    return;
+  }
+  key = Pad(source, 10);
+  if (key == Left(t.PList[0], 10) && cfg.MasterSlave == 0) {
+    t.Tag = "My:";
+    framing.HeardBackTime = DaySeconds();
+    OwnHeardBack();
+    return;
+  }
+  k = Instr(7, line, ":");
+  if (k < 7 || (n - k < 3 && !On(cfg.GdSq))) {
+    t.Tag = "Hdr?";
+    return;
+  }
+  if (On(cfg.Gfl) && Instr(gt, line, "GATE") > 0) {
+    t.Tag = "GFL*";
+    if (!ViewShown() && !framing.NoScreen) StatusFrame(12);
+    return;
+  }
+  // An AEA TNC prints the path with ">" between its elements: the destination follows the last.
+  if (On(cfg.AeaTnc)) {
+    int p = gt + 1;
+    for (;;) {
+      int q = Instr(p + 5, line, ">");
+      if (q == 0 || q >= k) break;
+      p = q;
+    }
+    gt = p - 1;
+  }
+  dest2 = Mid(line, gt + 2, 2);
+  if (Mid(line, gt + 2, 4) == "DGPS") {
+    if (!framing.NoScreen) ShowStatus(" DGPS ACTIVE ON FREQ", 11);
+    if (On(cfg.Dgps) && On(cfg.GpsOnDevice)) DeviceWrite(Mid(line, k + 1));
+    if (Mid(line, k + 20, 1) == ".") accept = 1;
+  }
+  for (const char* d : kAccepted) {
+    if (dest2 == d) accept = 1;
+  }
+  if (On(cfg.GdSq)) accept = 1;
+  if (On(cfg.Ignore))
+    accept = (Mid(line, gt + 2, 4) == "SPCL" || UCase(Mid(line, k + 10, 4)) == ":ACK") ? 1 : 0;
+  if (On(cfg.AltNet)) accept = dest2 == "AL" ? 1 : 0;
+  if (On(cfg.Game)) {
+    accept = dest2 == "GA" ? 1 : 0;
+    if (accept) {
+      framing.HisNum = static_cast<float>(Val(Mid(line, k + 34, 4)));
+      if (!framing.NoScreen) {
+        std::string his = "His #" + Str(framing.HisNum);
+        PrintAt(2, 35, his, TextFg(), TextBg());
+        int h = RowHeight();
+        Box(34 * 8 - 2, h, (34 + static_cast<int>(his.size())) * 8 + 1, 2 * h, 14);
+      }
+    }
+  }
+  if (!On(cfg.OtherFilter)) accept = 1;
+  if (Mid(line, k + 1, 1) == std::string(1, '\x1c') && (n - k == 7 || Mid(line, k + 8, 1) == "*"))
+    accept = 99;
+  if (accept != 0) t.Tag = "APR";
+}
+
+void BareGga(std::string& line, std::string& c1, int k) {
+  if (c1 == "$") return;
+  int extra = 0;
+  int i = Instr(k + 7, line, ",");
+  if (k + 6 < i && i < k + 11) extra = i - (k + 7);
+  i = Instr(k + 12, line, ",");
+  if (i == 0 || i > k + 17 + extra) return;
+  std::string ns = Mid(line, i, 3);
+  if (ns != ",N," && ns != ",S,") return;
+  i = Instr(i + 8, line, ",");
+  if (i == 0 || i > k + 30 + extra) return;
+  std::string ew = Mid(line, i, 3);
+  if (ew != ",W," && ew != ",E,") return;
+  c1 = "$";
+  line = Left(line, k) + "$GPGGA," + Mid(line, k + 1);
+}
+
+void DoRcvPkt(std::string& line, std::string& newRec, std::string& second) {
+  auto& t = tables;
+  errs.TraceText = "In DoRcvPkt";
   newRec.clear();
   second.clear();
+  framing.Key.clear();
+  framing.BcnFlag = 0;
+  t.Tag = "Hrd:";
+  // TNC prompts in front of a monitor line.
+  if (Left(line, 4) == "pms:") line.erase(0, 4);
+  for (;;) {
+    int c = Instr(Left(line, 8), "cmd:");
+    if (c == 0) break;
+    line.erase(0, static_cast<size_t>(c + 3));
+  }
+  if (ViewShown() && !framing.NoScreen) PrintAt(disp.N - 1, 2, Left(line, 78), TextFg(), TextBg());
+  int n = static_cast<int>(line.size());
+  // With HSP the TNC side of the port is the one with DTR set.
+  if (n > 12 && !framing.NoScreen && (ReadMcr() & kDtr)) ShowPktLine(6, line);
+  Classify(line, n, newRec, second);
+  if (n > 12) ShowPktLine(2, t.Tag);
+  errs.TraceText = "Finished RcvPkt";
 }

@@ -24,3 +24,11 @@ void NetCycle() {
 void MeteorBurst() {
   // TODO: the meteor-scatter bursts while XmtOn.
 }
+
+void OwnHeardBack() {
+  // TODO: LastHeardBack := now; in space mode the congratulation, tones and MaxPeriod periods.
+}
+
+void SatWatch(const std::string&) {
+  // TODO: SatHeard := now when the key names the satellite of LastPath.
+}

@@ -3,6 +3,8 @@
 // senders themselves build the packets (own packets, messages, weather).
 #pragma once
 
+#include <string>
+
 struct Schedule {
   float BeaconNext = 0, BeaconPeriod = 120;  // own status beacon, seconds of the day clock
   float PositNext = 0, PositPeriod = 30;     // own posit
@@ -25,3 +27,8 @@ void ChanLoad(float& LoadLast, float& LoadCount);
 void NetCycle();
 // The meteor-scatter bursts.
 void MeteorBurst();
+// The user's own packet was heard back (normal mode): its time, and in space mode the
+// congratulation and the longer periods.
+void OwnHeardBack();
+// Space mode: a packet from `key` may be the satellite digipeater of the last path used.
+void SatWatch(const std::string& key);

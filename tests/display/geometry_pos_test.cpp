@@ -16,7 +16,7 @@ TEST(PositionText, FmtPosTable) {
   };
   const Case cases[] = {
       {-38.5f, -0.25f, "3830.00S", "00015.00E"},
-      {45.0875f, 122.508333f, "4505.25N", "12230.50W"},  // the worked example
+      {45.0875f, 122.508333f, "4505.25N", "12230.50W"},     // the worked example
       {45 + 59.999f / 60, 77.0f, "4559.99N", "07700.00W"},  // truncated, never rounded up to 60
       {5 + 0.5f / 60, -5.0f, "0500.50N", "00500.00E"},
       {0, 0, "0000.00N", "00000.00W"},

@@ -1,0 +1,6 @@
+#include "nav/arnav.h"
+
+void ArnavParse(std::string&, int, std::string& next) {
+  // TODO: read the burst's records from the TNC port and build the report and waypoint packets.
+  next.clear();
+}

@@ -1,0 +1,19 @@
+// Other received data: the old HF "APRS DE" form, queries, pings and the symbol-table update,
+// grid-square positions and the DX-cluster lines. The packet reader decides which line goes where;
+// these routines do the work.
+#pragma once
+
+#include <string>
+
+// Rewrites an "APRS DE" line into a normal monitor line; n := its new length.
+void AmtorRewrite(std::string& line, int& n);
+// A query or test packet ("?APRS?", "?WX?", "!APRS1<", "Ping! "); info is the information field.
+void RcvQuery(const std::string& info);
+// Offers a DX-cluster line to the DX mail list (k: position before its text); true when taken.
+bool DxMail(const std::string& line, int k);
+// One line in DX-cluster mode: spots, talk, user locations.
+void DxLine(std::string& line, int k, const std::string& info, const std::string& sender);
+// Maidenhead locator at text position start (the character before it): position text
+// "/DDMM.mmN/DDDMM.mmW" or empty, ambiguity digits and the rest of the report.
+void parseGdSq(const std::string& text, int start, const std::string& call, std::string& position,
+               int& ambiguity, std::string& rest);

@@ -1,0 +1,202 @@
+#include "reception/positions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+#include "core/errors.h"
+#include "display/geometry.h"
+#include "files/settings.h"
+#include "nav/nmea.h"
+#include "reception/framing.h"
+#include "reception/other_data.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
+#include "weather/wx.h"
+
+namespace {
+
+bool OneOf(const std::string& c, std::initializer_list<const char*> set) {
+  for (const char* s : set) {
+    if (c == s) return true;
+  }
+  return false;
+}
+
+// Whole number as exactly three digits, zero padded, the last three kept.
+std::string Three(long v) {
+  if (v < 0) v = -v;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%03ld", v % 1000);
+  return buf;
+}
+
+// Grid-square position of a report that is not a position: the locator in the information field
+// ("[" + 4 or 6 characters + "]") or, with the GdSq filter, in the destination.
+void GridStep(const std::string& line, int k, int gt, const std::string& key, const std::string& c1,
+              std::string& info, std::string& newRec) {
+  int start = 0, size = 0;
+  if (On(cfg.GdSq)) {
+    start = gt;  // the destination follows the ">" at gt + 1
+    size = 6;
+  } else if (Mid(line, k + 8, 1) == "]") {
+    start = k;
+    size = 6;
+  } else if (Mid(line, k + 6, 1) == "]") {
+    start = k;
+    size = 4;
+  }
+  if (size == 0 || !(c1 == "[" || c1 == "@" || On(cfg.GdSq))) return;
+  std::string position, rest;
+  int ambiguity = 0;
+  parseGdSq(line, start, key, position, ambiguity, rest);
+  if (position.empty()) return;
+  newRec =
+      Pad(key + timetags.HeardTag + Mid(line, start + 1, 8) + Mid(position, 2) + rest, kPListWidth);
+  PosUpd(line, "", key, info, start, size + 3, 0);
+}
+
+}  // namespace
+
+void PositionStep(std::string& line, int& k, int gt, const std::string& key,
+                  const std::string& c1in, std::string& info, std::string& newRec) {
+  info = Mid(line, k + 1);
+  framing.BcnFlag = kTrue;
+  std::string c1 = c1in;
+  int t0 = k;
+  // A "!" position anywhere in the line (also inside the comment of another report) wins.
+  int bang = Instr(7, line, "!");
+  bool bangForm = bang > 0 && Mid(line, bang + 5, 1) == ".";
+  if (bangForm) {
+    c1 = "!******/";
+    t0 = bang - 8;
+  }
+  bool layout = OneOf(Mid(line, t0 + 8, 1), {"/", "z", "!"}) &&
+                OneOf(Mid(line, t0 + 17, 1), {"/", "\\"}) &&
+                OneOf(UCase(Mid(line, t0 + 26, 1)), {"W", "E"});
+  if (!layout) {
+    GridStep(line, k, gt, key, c1, info, newRec);
+    return;
+  }
+  if (!OneOf(c1, {"@", "z", "Z", "*", "-", "/", "!******/"})) return;
+  std::string prefix;
+  int offset;
+  if (bangForm) {
+    k = bang - 1;
+    offset = 21;
+  } else {
+    prefix = Mid(line, k + 1, 7) + "/";
+    offset = 28;
+  }
+  newRec = Pad(key + timetags.HeardTag + c1 + Mid(line, k + 2), kPListWidth);
+  // Course and speed ("ddd/ddd" right after the symbol) are not part of the comment. The "/" is
+  // looked for where the layout puts it, t0 + 31, in both forms.
+  if (Mid(line, t0 + 31, 1) == "/") offset += 7;
+  // Time-stamped weather reports are checked against the alarm limits. (A report without a time
+  // stamp carries its symbol elsewhere and is not a weather report here.)
+  float wx = 0;
+  std::string sym = Mid(line, k + 27, 1);
+  if (!bangForm && (sym == "_" || sym == "W")) WxAlarmChk(Space(16) + Mid(line, k), wx);
+  PosUpd(line, prefix, key, info, k, offset, wx);
+}
+
+void PosUpd(const std::string& line, const std::string& prefix, const std::string& key,
+            std::string& info, int k, int offset, float wx) {
+  auto& t = tables;
+  framing.BcnFlag = 0;
+  FindP(key);
+  t.ReportReady = kTrue;
+  t.Tag = "Pos:";
+  // The report without its position: kind, time stamp and comment.
+  std::string c = prefix + Mid(line, k + offset);
+  int x = std::max(0, static_cast<int>(line.size()) - k - offset + 1);
+  if (t.PIdx < 0) AddP(key);
+  if (wx == 12) t.AlarmIdx = t.PIdx;
+  if (t.PIdx == 0) WxShow(0);
+  if (t.LIdx > 0 && t.LIdx < kListSlots) {
+    std::string lrec = RTrim(t.LList[t.LIdx]);
+    if (Right(lrec, 3) == "NEW") {
+      // The first text of a station: its report's time stamp and comment, not its position.
+      info = c;
+      framing.BcnFlag = kTrue;
+    }
+    if (Right(lrec, x) == Right(c, x)) SetMid(t.LList[t.LIdx], 11, Left(timetags.HeardTag, 6));
+  }
+}
+
+void ObjConv(std::string& line, int gt, int& k, std::string& key) {
+  if (Mid(line, k + 26, 1) != "/") return;
+  std::string sender = key;
+  key = Pad(Mid(line, k + 1, 9), 9) + " ";
+  FindP(key);
+  std::string path = k > gt ? Mid(line, gt + 1, k - gt) : std::string();
+  line = key + path + Mid(line, k + 10) + Space(80);
+  k = static_cast<int>(key.size() + path.size());
+  // The sender's callsign tail lands in columns 76-80 of the object's record.
+  if (static_cast<int>(line.size()) > k + 64)
+    SetMid(line, k + 59, "<" + Right(RTrim(sender), 3) + ">");
+  // The padding has done its work; without it the line's length is that of its text again.
+  line = RTrim(line);
+}
+
+void Caprs(const std::string& dest, std::string& line, int k) {
+  auto& t = tables;
+  errs.TraceText = "inCaprs";
+  int d[7] = {};
+  for (int i = 1; i <= 6; ++i) {
+    d[i] = Asc(Mid(dest, i, 1)) - 48;
+    if (d[i] > 8) d[i] -= 8;
+    if (d[i] < 0) d[i] = 0;
+  }
+  int e[8] = {};
+  for (int j = 2; j <= 7; ++j) {
+    e[j] = Asc(Mid(line, k + j, 1)) - 64;
+    if (e[j] < 0) e[j] = 0;
+  }
+  errs.TraceText = "Starting C1";
+  int d1 = d[1];
+  double latSign = -1, lonSign = -1;
+  int lonHundreds = 0;
+  if (d1 & 16) {
+    latSign = 1;
+    d1 -= 16;
+  }
+  if (d1 & 8) {
+    lonSign = 1;  // west
+    d1 -= 8;
+  }
+  if (d1 & 4) {
+    lonHundreds = 1;
+    d1 -= 4;
+  }
+  int b = d1 % 4;
+  int tens = d[2] + 32 * b;
+  int latTens = tens / 10, lonTens = tens % 10;
+  int latUnits = d[3] % 16, latMin = d[4] + 32 * (d[3] / 16);
+  int lonUnits = d[5] % 16, lonMin = d[6] + 32 * (d[5] / 16);
+  int fix = e[2] / 32;
+  int latHund = e[3] + 64 * ((e[2] / 2) % 2);
+  int lonHund = e[4] + 64 * (e[2] % 2);
+  int courseHundreds = e[5] / 8, course64 = (e[5] / 4) % 2, speedTen = (e[5] / 2) % 2,
+      speed64 = e[5] % 2;
+  long course = e[6] + 100L * courseHundreds + 64L * course64;
+  long speed = e[7] + 64L * speed64;
+  if (speedTen) speed *= 10;
+  double lat = latSign * (10.0 * latTens + latUnits + (latMin + latHund / 100.0) / 60);
+  double lon =
+      lonSign * (100.0 * lonHundreds + 10.0 * lonTens + lonUnits + (lonMin + lonHund / 100.0) / 60);
+
+  errs.TraceText = "Starting to build packet";
+  std::string latText, lonText;
+  FmtPos(static_cast<float>(lat), static_cast<float>(lon), latText, lonText);
+  std::string sym = ".";
+  if (t.PIdx > 0 && t.PIdx < kListSlots) sym = StnSymbol(Left(t.PList[t.PIdx], 10));
+  std::string rest = Mid(line, k + 8) + Space(21);
+  if (fix == 0) SetMid(rest, 11, " (old fix)");
+
+  errs.TraceText = "Assembling...";
+  line = Left(line, k) + timetags.TimeTag + latText + "/" + lonText + sym + Three(course) + "/" +
+         Three(speed) + "/APRSc " + rest;
+  errs.TraceText = "Finished Caprs";
+}

@@ -1,0 +1,432 @@
+#include "reception/framing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/world.h"
+#include "display/screens.h"
+#include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "reception/decode.h"
+#include "reception/positions.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
+
+namespace {
+
+class FramingTest : public ::testing::Test {
+ protected:
+  VirtualClock clock;
+  void SetUp() override {
+    ResetWorld();
+    UseClock(&clock);
+    timetags.HeardTag = "011230 ";
+    timetags.TimeTag = "@011230z";
+    tables.PList[0] = Pad("N0CALL    011200 @011200/3945.00N/10459.40W-own", kPListWidth);
+    tables.LList[0] = Pad("N0CALL    011200 >VELT", kLListWidth);
+    HourTick();
+  }
+  void TearDown() override { UseClock(nullptr); }
+};
+
+// Switches a case turns on (or, for OtherOff, off).
+void ApplySwitches(const std::string& s) {
+  if (s.find("Direct") != std::string::npos) cfg.Direct = kTrue;
+  if (s.find("GdSq") != std::string::npos) cfg.GdSq = kTrue;
+  if (s.find("OtherOff") != std::string::npos) cfg.OtherFilter = kFalse;
+  if (s.find("Gfl") != std::string::npos) cfg.Gfl = kTrue;
+}
+
+std::string Out(const char* tag, const char* key, const std::string& record) {
+  return std::string(tag) + "\t" + key + "\t" + record;
+}
+
+// An 80-column record (right-trimmed by the output) with `tail` in columns 76-80.
+std::string WithSender(const std::string& rec, const std::string& tail) {
+  return Pad(rec, 75) + tail;
+}
+
+struct Case {
+  const char* what;
+  const char* switches;
+  std::vector<std::string> before;  // lines heard first
+  std::string line;
+  std::string want;  // tag TAB key TAB record, as velt decode prints it
+  int lcount;        // L-List entries afterwards, -1: not checked
+  int pcount;        // P-List entries afterwards, -1: not checked
+};
+
+TEST_F(FramingTest, LinesTable) {
+  const std::string k128 = "N0ABC>APRS:>" + std::string(116, 'x');
+  const std::string rec128 = Left("N0ABC     011230 >" + std::string(116, 'x'), 120);
+  const Case cases[] = {
+      // --- framing and header filters
+      {"cmd: prompt dropped",
+       "",
+       {},
+       "cmd:N0ABC>APRS:>on the air",
+       Out("New:", "N0ABC", "N0ABC     011230 >on the air"),
+       1,
+       0},
+      {"two cmd: prompts",
+       "",
+       {},
+       "cmd:cmd:N0ABC>APRS:>on the air",
+       Out("New:", "N0ABC", "N0ABC     011230 >on the air"),
+       1,
+       0},
+      {"pms: then cmd:",
+       "",
+       {},
+       "pms:cmd:N0ABC>APRS:>x1",
+       Out("New:", "N0ABC", "N0ABC     011230 >x1"),
+       1,
+       0},
+      {"source of 2", "", {}, "AB>APRS:hello world", Out("No>:", "", ""), 0, 0},
+      {"source of 10", "", {}, "ABCDEFGHIJ>APRS:>hello", Out("No>:", "", ""), 0, 0},
+      {"source of 9",
+       "",
+       {},
+       "ABCDEF-12>APRS:>hello",
+       Out("New:", "ABCDEF-12", "ABCDEF-12 011230 >hello"),
+       1,
+       0},
+      {"no > at all", "", {}, "just some noise on the line", Out("No>:", "", ""), 0, 0},
+      {"empty line", "", {}, "", Out("No>:", "", ""), 0, 0},
+      {"trailing * on source",
+       "",
+       {},
+       "N0ABC*>APRS:>starred",
+       Out("New:", "N0ABC", "N0ABC     011230 >starred"),
+       1,
+       0},
+      {"Direct drops digipeated",
+       "Direct",
+       {},
+       "N0ABC>APRS,WIDE1-1*:>via digi",
+       Out("Via?", "", ""),
+       0,
+       0},
+      {"Direct keeps unmarked path",
+       "Direct",
+       {},
+       "N0ABC>APRS,WIDE1-1:>direct",
+       Out("New:", "N0ABC", "N0ABC     011230 >direct"),
+       1,
+       0},
+      {"two information characters", "", {}, "N0ABC>APRS:>h", Out("Hdr?", "N0ABC", ""), 0, 0},
+      {"two characters with GdSq",
+       "GdSq",
+       {},
+       "N0ABC>APRS:>h",
+       Out("New:", "N0ABC", "N0ABC     011230 >h"),
+       1,
+       0},
+      {"no colon", "", {}, "N0ABC>APRS,WIDE1-1 >no colon", Out("Hdr?", "N0ABC", ""), 0, 0},
+      {"BEACON accepted",
+       "",
+       {},
+       "N0ABC>BEACON:hello all",
+       Out("New:", "N0ABC", "N0ABC     011230 hello all"),
+       1,
+       0},
+      {"CQ accepted",
+       "",
+       {},
+       "N0ABC>CQ:anyone",
+       Out("New:", "N0ABC", "N0ABC     011230 anyone"),
+       1,
+       0},
+      {"ID from a new station", "", {}, "N0ABC>ID:N0ABC/R", Out("ID: ", "N0ABC", ""), 1, 0},
+      {"ID once text is stored",
+       "",
+       {"N0ABC>APRS:>first"},
+       "N0ABC>ID:N0ABC/R",
+       Out("New:", "N0ABC", "N0ABC     011230 N0ABC/R"),
+       1,
+       0},
+      {"other destination dropped", "", {}, "N0ABC>XYZ:some text", Out("To?", "N0ABC", ""), 0, 0},
+      {"other destination with Other/BCNS off",
+       "OtherOff",
+       {},
+       "N0ABC>XYZ:some text",
+       Out("BCN:", "N0ABC", "N0ABC     011230 some text"),
+       1,
+       0},
+      {"other destination with GdSq",
+       "GdSq",
+       {},
+       "N0ABC>XYZ:some text",
+       Out("New:", "N0ABC", "N0ABC     011230 some text"),
+       1,
+       0},
+      {"own packet heard back",
+       "",
+       {},
+       "N0CALL>APRS,WIDE2-2*:>VELT",
+       Out("My:", "N0CALL", ""),
+       0,
+       0},
+      {"HF gateway filtered",
+       "Gfl",
+       {},
+       "N0ABC>APRS,GATE:>from HF",
+       Out("GFL*", "N0ABC", ""),
+       0,
+       0},
+      {"128 characters", "", {}, k128, Out("New:", "N0ABC", rec128), 1, 0},
+      {"129 characters", "", {}, k128 + "x", Out("Long", "", ""), 0, 0},
+      {"query stops early", "", {}, "N0ABC>APRS:?APRS?", Out("APR", "N0ABC", ""), 0, 0},
+      {"control bytes kept as bytes",
+       "",
+       {},
+       "N0ABC>APRS:>a\x01\x7f\xff",
+       Out("New:", "N0ABC", "N0ABC     011230 >a\\x01\x7f\xff"),
+       1,
+       0},
+      {"same beacon again",
+       "",
+       {"N0ABC>APRS:>same"},
+       "N0ABC>APRS,WIDE1*:>same",
+       Out("BCN:", "N0ABC", "N0ABC     011230 >same"),
+       1,
+       0},
+
+      // --- position reports
+      {"time-stamped with course",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:@011230z4505.25N/12230.50W>090/045Car",
+       Out("Add:", "N0ABC", "N0ABC     011230 @011230z4505.25N/12230.50W>090/045Car"),
+       1,
+       1},
+      {"second report updates",
+       "",
+       {"N0ABC>APRS:@011225z4505.00N/12230.00W>"},
+       "N0ABC>APRS:@011230z4505.25N/12230.50W>",
+       Out("Pos:", "N0ABC", "N0ABC     011230 @011230z4505.25N/12230.50W>"),
+       1,
+       1},
+      {"slash kind",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:/011230/4505.25S\\12230.50E_",
+       Out("Add:", "N0ABC", "N0ABC     011230 /011230/4505.25S\\12230.50E_"),
+       1,
+       1},
+      {"no time stamp",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:!4505.25N/12230.50W>hello",
+       Out("Add:", "N0ABC", "N0ABC     011230 !******/4505.25N/12230.50W>hello"),
+       1,
+       1},
+      {"@ with a ! inside",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:@011230z4505.25N/12230.50W>see !4400.00N/07000.00W-home",
+       Out("Add:", "N0ABC", "N0ABC     011230 !******/4400.00N/07000.00W-home"),
+       1,
+       1},
+      {"= is beacon text",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:=4505.25N/12230.50W>hi",
+       Out("New:", "N0ABC", "N0ABC     011230 =4505.25N/12230.50W>hi"),
+       1,
+       0},
+      {"h stamp fails the layout",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:@011230h4505.25N/12230.50W>",
+       Out("New:", "N0ABC", "N0ABC     011230 @011230h4505.25N/12230.50W>"),
+       1,
+       0},
+      {"lower-case hemispheres",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:@011230z4505.25n/12230.50w>",
+       Out("Add:", "N0ABC", "N0ABC     011230 @011230z4505.25n/12230.50w>"),
+       1,
+       1},
+      {"first position while NEW",
+       "",
+       {},
+       "N0ABC>APRS:@011230z4505.25N/12230.50W>090/045Car",
+       Out("New:", "N0ABC", "N0ABC     011230 @011230z4505.25N/12230.50W>090/045Car"),
+       1,
+       1},
+      {"unknown kind on a good layout",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:=011230z4505.25N/12230.50W>",
+       Out("New:", "N0ABC", "N0ABC     011230 =011230z4505.25N/12230.50W>"),
+       1,
+       0},
+      {"position text with %",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:!45%5.25N/12230.50W>",
+       Out("Add:", "N0ABC", "N0ABC     011230 !******/45%5.25N/12230.50W>"),
+       1,
+       1},
+
+      // --- objects
+      {"live object",
+       "",
+       {"W1AW>APRS:>base"},
+       "W1AW>APRS:OBJ1     *011230z4400.00N/07000.00W/obj",
+       Out("Add:", "OBJ1", WithSender("OBJ1      011230 *011230z4400.00N/07000.00W/obj", "<1AW>")),
+       1,
+       1},
+      {"killed known object",
+       "",
+       {"W1AW>APRS:>base", "W1AW>APRS:OBJ1     *011230z4400.00N/07000.00W/obj"},
+       "W1AW>APRS:OBJ1     _011231z4400.00N/07000.00W/obj",
+       Out("Pos:", "OBJ1", WithSender("OBJ1      011230 -011231z4400.00N/07000.00W/obj", "<1AW>")),
+       1,
+       1},
+      {"kill of an unknown object",
+       "",
+       {},
+       "W1AW>APRS:OBJ9     _011230z4400.00N/07000.00W/obj",
+       Out("Kld:", "OBJ9", ""),
+       0,
+       0},
+      {"kill of an unknown object from a known sender",
+       "",
+       {"W1AW>APRS:>base"},
+       "W1AW>APRS:OBJ9     _011230z4400.00N/07000.00W/obj",
+       Out("Kld:", "OBJ9", ""),
+       1,
+       0},
+      {"object on the alternate table",
+       "",
+       {"W1AW>APRS:>base"},
+       "W1AW>APRS:OBJ2     *011230z4400.00N\\07000.00W/obj",
+       Out("New:", "W1AW", "W1AW      011230 OBJ2     *011230z4400.00N\\07000.00W/obj"),
+       1,
+       0},
+      {"object from a new sender keeps the sender's entry",
+       "",
+       {},
+       "W1AW>APRS:OBJ1     *011230z4400.00N/07000.00W/obj",
+       Out("New:", "OBJ1", WithSender("OBJ1      011230 *011230z4400.00N/07000.00W/obj", "<1AW>")),
+       1,
+       1},
+
+      // --- compressed
+      {"compressed, current fix",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>TVQELS:\x1c`rhPmL",
+       Out("Add:", "N0ABC", "N0ABC     011230 @011230z3945.50N/10459.40W.245/012/APRSc"),
+       1,
+       1},
+      {"compressed, old fix",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>53KL1D:\x1c"
+       "AJPFZO*Sydney",
+       Out("Add:", "N0ABC",
+           "N0ABC     011230 @011230z3352.10S/15112.80E.090/150/APRSc *Sydney    (old fix)"),
+       1,
+       1},
+      {"compressed, SSID symbol of a known station",
+       "",
+       {"N0ABC-9>APRS:!4505.25N/12230.50W>x"},
+       "N0ABC-9>TVQELS:\x1c`rhPmL",
+       Out("Pos:", "N0ABC-9", "N0ABC-9   011230 @011230z3945.50N/10459.40W>245/012/APRSc"),
+       1,
+       1},
+      // The destination is shorter than six characters: its ":" and the information characters
+      // are read as position digits; the record keeps its columns.
+      {"compressed, line cut short",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>T:\x1c`rhPmL",
+       Out("Add:", "N0ABC", "N0ABC     011230 @011230z0040.50N/13224.40W.245/012/APRSc"),
+       1,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.line);
+    SetUp();
+    ApplySwitches(c.switches);
+    for (const auto& b : c.before) DecodeLine(b);
+    EXPECT_EQ(DecodeLine(c.line), c.want);
+    if (c.lcount >= 0) EXPECT_EQ(tables.LCount, c.lcount);
+    if (c.pcount >= 0) EXPECT_EQ(tables.PCount, c.pcount);
+    cfg = Settings{};
+  }
+}
+
+// What the L-List keeps of a position: time stamp and comment for a first report, untouched (but
+// with a fresh reception time) for later ones, and the AllList only grows when the text changed.
+TEST_F(FramingTest, LatestTextAndAllList) {
+  DecodeLine("N0ABC>APRS:@011225z4505.25N/12230.50W>090/045Car");
+  EXPECT_EQ(RTrim(tables.LList[1]), "N0ABC     011230 @011225/Car");
+  EXPECT_EQ(tables.AllCount, 1);
+  timetags.HeardTag = "011240 ";
+  DecodeLine("N0ABC>APRS:@011235z4505.30N/12230.50W>090/045Car");
+  EXPECT_EQ(RTrim(tables.LList[1]), "N0ABC     011240 @011225/Car");
+  EXPECT_EQ(tables.AllCount, 1);
+  DecodeLine("N0ABC>APRS:>status text");
+  DecodeLine("N0ABC>APRS,WIDE2-1*:>status text");  // the same packet through a digipeater
+  EXPECT_EQ(tables.AllCount, 2);
+  EXPECT_EQ(tables.Heard[1][tables.Hcols], 4);
+}
+
+TEST_F(FramingTest, RawHeaderMarksDirectStations) {
+  DecodeLine("N0ABC>APRS,WIDE1-1*,WIDE2-1:>one");
+  EXPECT_EQ(tables.RawHdr[1], Pad(" N0ABC>APRS,WIDE1-1*,WIDE2-1:", 80));
+  DecodeLine("N0ABC>APRS,WIDE1-1:>two");
+  EXPECT_EQ(tables.RawHdr[1], Pad("*N0ABC>APRS,WIDE1-1:", 80));
+  DecodeLine("N0ABC>APRS,WIDE1-1*:>three");
+  EXPECT_EQ(tables.RawHdr[1], Pad("*N0ABC>APRS,WIDE1-1*:", 80));
+}
+
+TEST_F(FramingTest, BareGgaBecomesSentence) {
+  struct Case {
+    const char* line;
+    bool gga;
+  };
+  const Case cases[] = {
+      {"N0ABC>APRS:123456,4505.25,N,12230.50,W,1,05", true},
+      {"N0ABC>APRS:123456.00,4505.25,S,12230.50,E,1,05", true},  // time with decimals
+      {"N0ABC>APRS:123456,4505.25,X,12230.50,W,1", false},
+      {"N0ABC>APRS:123456,4505.25,N,12230.50", false},
+      {"N0ABC>APRS:12", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line, c1 = Mid(line, 12, 1);
+    BareGga(line, c1, 11);
+    EXPECT_EQ(c1 == "$", c.gga);
+    EXPECT_EQ(line, c.gga ? "N0ABC>APRS:$GPGGA," + Mid(c.line, 12) : std::string(c.line));
+  }
+}
+
+TEST_F(FramingTest, BottomRowShowsTagAndLine) {
+  framing.NoScreen = false;
+  const std::string line = "N0ABC>APRS:@011230z4505.25N/12230.50W>a moving car with a long comment";
+  DecodeLine(line);
+  EXPECT_EQ(TextRow(screen.active, disp.N), Pad(" New:" + Left(line, 74), 80));
+  // Junk filter: control characters are not shown.
+  cfg.Junk = kTrue;
+  DecodeLine("N0ABC>APRS:>ctrl \x07 bell");
+  EXPECT_EQ(TextRow(screen.active, disp.N),
+            Pad(" New:Embedded Ctrl-Chars.  Packet not displayed", 80));
+  // A hooked station keeps the bottom row.
+  cfg.Junk = kFalse;
+  tables.HookIdx = 1;
+  DecodeLine("N0ABC>APRS:>another text");
+  EXPECT_EQ(TextRow(screen.active, disp.N),
+            Pad(" New:Embedded Ctrl-Chars.  Packet not displayed", 80));
+}
+
+}  // namespace
