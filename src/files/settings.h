@@ -99,8 +99,6 @@ struct Settings {
   float MasterSlave = 0;    // MODES Master/slaVe: 0 normal, -1 slave, 1 master
   float Ignore = kFalse;    // Ignore (special) mode
   float GdSq = kFalse;      // FILTERS GdSq: grid-square reports from any destination
-  float AltNet = kFalse;    // MODES altNet: only the "AL" net's packets are decoded
-  float Game = kFalse;      // OTHER SETUP Game: only "GA" packets are decoded
   float OffGps = kFalse;    // GPS switched off
   float AltNet = kFalse;    // MODES altNet: UNPROTO ALTNET, only "AL" destinations accepted
   float MeteorScatter = kFalse;  // MODES mscaT: meteor-scatter mode

@@ -301,7 +301,7 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   if (On(cfg.Ignore))
     accept = (Mid(line, gt + 2, 4) == "SPCL" || UCase(Mid(line, k + 10, 4)) == ":ACK") ? 1 : 0;
   if (On(cfg.AltNet)) accept = dest2 == "AL" ? 1 : 0;
-  if (On(cfg.Game)) {
+  if (On(cfg.GameMode)) {
     accept = dest2 == "GA" ? 1 : 0;
     if (accept) {
       framing.HisNum = static_cast<float>(Val(Mid(line, k + 34, 4)));
