@@ -118,7 +118,7 @@ mode_t NewFileMode() {
 // Creates the temporary file beside `path` that a replacing write goes to.
 int CreateTemp(std::string_view name, const std::string& path, std::string* tempPath) {
   std::string tmpl = path + ".tmpXXXXXX";
-  int fd = mkstemp(tmpl.data());
+  int fd = mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) ThrowOpenError(errno, name, path);
   struct stat st{};
   fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode());
@@ -443,7 +443,8 @@ void AppendTextLine(std::string_view dosName, std::string_view line) {
 
 // --- TextFile --------------------------------------------------------------------------------
 
-TextFile::TextFile(std::string_view dosName, FileMode mode) : name_(dosName), mode_(mode) {
+TextFile::TextFile(std::string_view dosName, FileMode mode)
+    : name_(dosName), mode_(mode), unwinding_(std::uncaught_exceptions()) {
   path_ = HostPath(dosName);
   switch (mode) {
     case FileMode::Input:
@@ -463,7 +464,7 @@ TextFile::TextFile(std::string_view dosName, FileMode mode) : name_(dosName), mo
 TextFile::~TextFile() {
   if (!open_) return;
   // Unwinding from a failure part-way through: the file being replaced stays as it was.
-  if (mode_ == FileMode::Output && std::uncaught_exceptions() > 0) {
+  if (mode_ == FileMode::Output && std::uncaught_exceptions() > unwinding_) {
     AbandonTemp(fd_, tempPath_);
     open_ = false;
     return;

@@ -83,6 +83,7 @@ class TextFile {
   size_t next_ = 0;
   int fd_ = -1;
   bool open_ = false;
+  int unwinding_ = 0;  // exceptions in flight when opened
 };
 
 // --- listings --------------------------------------------------------------------------------
