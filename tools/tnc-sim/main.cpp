@@ -81,7 +81,7 @@ class Log {
  public:
   void Open(const std::string& path) {
     if (path.empty()) return;
-    f_ = std::fopen(path.c_str(), "w");
+    f_ = std::fopen(path.c_str(), "a");
     if (!f_)
       std::fprintf(stderr, "tnc-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   }
@@ -360,7 +360,10 @@ class Tnc {
     return false;
   }
 
-  void Reply(const std::string& s) { Out(s + Eol()); }
+  void Reply(const std::string& s) {
+    if (!s.empty() && s[0] == '?') gLog.Line("rejected " + s);
+    Out(s + Eol());
+  }
 
   void CommandLine(const std::string& raw) {
     std::string line = TrimText(raw);
@@ -568,7 +571,7 @@ void Usage(FILE* to) {
       "  --fd N       use an inherited descriptor\n"
       "               neither: open a pseudo-terminal and print \"tnc-sim is /dev/pts/N\"\n"
       "  --kam        behave as a KAM: \"|a\" and \"~a\" switch between VHF and HF\n"
-      "  --log FILE   log commands, port switches and sent frames with their time\n"
+      "  --log FILE   log (appended) commands, port switches and sent frames with their time\n"
       "  --echo       hear sent frames back through the first digipeater of the path\n"
       "  --traffic    play \"SECONDS monitor-line\" lines with their timing (--loop repeats)\n"
       "  --generate   play invented traffic around --centre (default 39.75N,104.99W)\n"
