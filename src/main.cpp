@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cmdline.h"
+#include "core/demo.h"
 #include "core/errors.h"
 #include "core/mainloop.h"
 #include "core/startup.h"
@@ -43,10 +44,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opts.decode) return DecodeMain(opts.decodeFile);
-  if (opts.demo) {
-    std::fprintf(stderr, "velt: the demo station is not built yet\n");
-    return 2;
-  }
 
   FrontEndOptions fe;
   fe.headless = opts.headless;
@@ -54,10 +51,16 @@ int main(int argc, char** argv) {
   fe.snapshotOnExit = opts.snapshotOnExit;
   try {
     if (!opts.screenTest) {
-      SetStationDir(opts.dir.empty() ? DefaultStationDir() : opts.dir);
+      std::string dir = opts.dir.empty() ? DefaultStationDir() : opts.dir;
+      // The demo keeps to a directory of its own and brings its own TNC.
+      if (opts.demo) dir = DemoDir(dir);
+      SetStationDir(dir);
       if (!opts.data.empty()) SetDataDir(opts.data);
       PrepareStationDir();
-      SetUpPorts();
+      if (opts.demo)
+        StartDemo();
+      else
+        SetUpPorts();
     }
     StartFrontEnd(fe);
   } catch (const VeltError& e) {

@@ -39,7 +39,9 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-void StopAtExit() { StopDemo(); }
+void StopAtExit() {
+  StopDemo();
+}
 
 }  // namespace
 
@@ -59,7 +61,8 @@ std::string FindTncSim() {
   size_t start = 0;
   while (start <= dirs.size()) {
     size_t colon = dirs.find(':', start);
-    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     if (!dir.empty() && Executable(dir + "/tnc-sim")) return dir + "/tnc-sim";
     if (colon == std::string::npos) break;
     start = colon + 1;
@@ -87,8 +90,8 @@ void StartDemo() {
   // We keep both sides open as well, so neither ever reads end-of-file while we run.
   demo.Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (demo.Master < 0 || grantpt(demo.Master) != 0 || unlockpt(demo.Master) != 0)
-    throw VeltError(57, std::string("the demo cannot open a pseudo-terminal: ") +
-                            std::strerror(errno));
+    throw VeltError(57,
+                    std::string("the demo cannot open a pseudo-terminal: ") + std::strerror(errno));
   const char* name = ptsname(demo.Master);
   if (!name) throw VeltError(57, "the demo's pseudo-terminal has no name");
   demo.SlavePath = name;
@@ -112,8 +115,8 @@ void StartDemo() {
   char centre[64];
   std::snprintf(centre, sizeof centre, "%.4f,%.4f", demo.CentreLat, -demo.CentreLonWest);
   std::string seed = std::to_string(demo.Seed);
-  std::vector<std::string> args = {"tnc-sim", "--fd",     "3",    "--generate", "--seed", seed,
-                                   "--centre", centre,    "--echo", "--log",    demo.LogPath};
+  std::vector<std::string> args = {"tnc-sim",  "--fd", "3",      "--generate", "--seed",    seed,
+                                   "--centre", centre, "--echo", "--log",      demo.LogPath};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

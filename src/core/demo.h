@@ -9,14 +9,14 @@
 #include <string>
 
 struct DemoState {
-  bool On = false;          // running as the demo station
-  int Child = -1;           // process id of tnc-sim, -1 when none
-  int Master = -1;          // our copies of the pseudo-terminal's two sides
+  bool On = false;  // running as the demo station
+  int Child = -1;   // process id of tnc-sim, -1 when none
+  int Master = -1;  // our copies of the pseudo-terminal's two sides
   int Slave = -1;
-  std::string SlavePath;    // "/dev/pts/N": COM1's endpoint
-  std::string Dir;          // the demo's station directory
-  std::string LogPath;      // <demo dir>/tnc-sim.log
-  uint64_t Seed = 1;        // traffic seed: the same run every time
+  std::string SlavePath;          // "/dev/pts/N": COM1's endpoint
+  std::string Dir;                // the demo's station directory
+  std::string LogPath;            // <demo dir>/tnc-sim.log
+  uint64_t Seed = 1;              // traffic seed: the same run every time
   double CentreLat = 39.75;       // traffic centre, degrees north
   double CentreLonWest = 104.99;  // degrees WEST
 };

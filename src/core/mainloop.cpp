@@ -209,10 +209,8 @@ std::string WaitAnyKey() {
 
 void QuitCommand() {
   int n = disp.N;
-  const std::string restoreName = "SYSTEM\\RESTORE.TNC";
   // The TNC hand-back reads its lines from this file; a missing one is said and quitting goes on.
-  if (!FileExists(restoreName))
-    PrintAt(n - 4, 1, Pad("File " + restoreName + " not found!...", 80), TextFg(), TextBg());
+  OpenRestoreTnc();
   static const char* const kExplain[] = {
       " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
       " command.  To also save a Track History and Beacon log, you must give a name",

@@ -2,6 +2,7 @@
 
 #include "core/channels.h"
 #include "core/cmdline.h"
+#include "core/demo.h"
 #include "core/dispatch.h"
 #include "core/errors.h"
 #include "core/mainloop.h"
@@ -22,6 +23,7 @@
 #include "text/text.h"
 #include "transmit/schedule.h"
 #include "transmit/timetags.h"
+#include "transmit/tnc.h"
 
 #ifndef VELT_VERSION
 #define VELT_VERSION "0.0"
@@ -89,13 +91,19 @@ void Startup() {
   SuspendBanner();
   Guarded(SymbolInit);
   // 7. The configuration; a missing file (error 53) means a first run.
+  // The demo station brings its configuration in memory.
   errs.LastErr = 0;
-  Guarded(CfgLoad);
-  if (errs.LastErr == 53) {
-    start.FirstRunDone = true;
-    FirstRunDefaults();
-    Guarded([] { FirstRun(VersionText()); });
+  if (demo.On) {
+    DemoConfig();
+  } else {
+    Guarded(CfgLoad);
+    if (errs.LastErr == 53) {
+      start.FirstRunDone = true;
+      FirstRunDefaults();
+      Guarded([] { FirstRun(VersionText()); });
+    }
   }
+  tnc.LastPath = cfg.DigiPath;  // the path the TNC is given first
   // 8. Map defaults from the catalogue.
   Guarded(ReadList);
   // 9. "/B": reload BACKUP.BK (a missing one is reported and start-up goes on).

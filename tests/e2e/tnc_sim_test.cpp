@@ -34,11 +34,15 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
     const char* heardBack;
   };
   const Case cases[] = {
-      {"TAPR on VHF", false, false,
+      {"TAPR on VHF",
+       false,
+       false,
        {"cmd UN APRS VIA RELAY", "cmd MYCALL N0CALL", "cmd MYA RELAY", "cmd conv",
         "sent N0CALL>APRS,RELAY:!3945.00N/10459.40W-Test"},
        "N0CALL>APRS,RELAY*:!3945.00N/10459.40W-Test"},
-      {"KAM on HF", true, true,
+      {"KAM on HF",
+       true,
+       true,
        {"cmd UN APRS VIA RELAY", "cmd MYCALL N0CALL", "port HF (~a)", "cmd MAX 1", "cmd AX25 off",
         "cmd TXD 50", "cmd MYA ECHO/RELAY", "cmd conv",
         "sent[HF] N0CALL>APRS,RELAY:!3945.00N/10459.40W-Test"},
@@ -50,8 +54,8 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
     TempStationDir dir;
     CopyMissingFiles(VELT_SOURCE_DATA, dir.path());
     std::string log = dir.path() + "/tnc-sim.log";
-    std::vector<std::string> args = {VELT_BINARY_DIR "/tnc-sim", "--log", log, "--echo",
-                                     "--echo-delay", "0.2"};
+    std::vector<std::string> args = {
+        VELT_BINARY_DIR "/tnc-sim", "--log", log, "--echo", "--echo-delay", "0.2"};
     if (c.kam) args.push_back("--kam");
     ChildProcess sim(args);
     ASSERT_TRUE(sim.Started());
@@ -69,8 +73,12 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
 
     // The digipeated copy comes back as a monitor line.
     std::string heard;
-    for (int i = 0; i < 10 && heard.find(c.heardBack) == std::string::npos; ++i)
-      heard = TncRead(1);
+    WaitUntil(
+        [&] {
+          heard = TncRead(1);
+          return heard.find(c.heardBack) != std::string::npos;
+        },
+        5);
     EXPECT_NE(heard.find(c.heardBack), std::string::npos) << heard << "\n" << ReadWholeFile(log);
     chan.Tnc.reset();
 
@@ -78,9 +86,9 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
     for (const std::string& cmd : FileCommands("initTAPR.tnc")) expected.push_back(cmd);
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());
     std::string last = c.tail.back();
-    ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(log).find(last.substr(last.find(' ')))
-                                       != std::string::npos; },
-                          10));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadWholeFile(log).find(last.substr(last.find(' '))) != std::string::npos; },
+        10));
     std::vector<std::string> events = SimLogEvents(log);
     ASSERT_FALSE(events.empty());
     events.erase(events.begin());  // "start TAPR on /dev/pts/N"
