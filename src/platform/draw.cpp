@@ -1,6 +1,7 @@
 // Turtle strings: the classic DRAW language the symbol pictures are written in. The pen starts at
 // the last point of the page and leaves it where the string ends; colour, angle and scale carry
 // over from one string to the next.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string_view>
@@ -66,7 +67,8 @@ void Turn(double& dx, double& dy, int angle) {
   dx = nx, dy = ny;
 }
 
-int Round(double v) { return int(std::floor(v + 0.5)); }
+// Pen positions far off the page (a huge count or scale) are held to a range an int keeps.
+int Round(double v) { return int(std::floor(std::clamp(v, -1e8, 1e8) + 0.5)); }
 
 }  // namespace
 
@@ -86,7 +88,7 @@ void Draw(std::string_view commands) {
     const double k = screen.drawScale / 4.0;
     dx *= k, dy *= k;
     Turn(dx, dy, screen.drawAngle);
-    moveTo(screen.lastX + dx, screen.lastY + dy);
+    moveTo(std::clamp(screen.lastX + dx, -1e8, 1e8), std::clamp(screen.lastY + dy, -1e8, 1e8));
   };
   while (r.i < commands.size()) {
     const char c = char(std::toupper(static_cast<unsigned char>(commands[r.i++])));

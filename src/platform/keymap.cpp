@@ -111,13 +111,13 @@ std::string KeyByName(std::string_view name) {
   if (rest.size() > 6 && EqualNoCase(rest.substr(0, 6), "Shift-")) shift = true, rest.remove_prefix(6);
   else if (rest.size() > 5 && EqualNoCase(rest.substr(0, 5), "Ctrl-")) ctrl = true, rest.remove_prefix(5);
   else if (rest.size() > 4 && EqualNoCase(rest.substr(0, 4), "Alt-")) alt = true, rest.remove_prefix(4);
-  if (rest.size() >= 2 && (rest[0] == 'F' || rest[0] == 'f')) {
+  if (rest.size() >= 2 && rest.size() <= 3 && (rest[0] == 'F' || rest[0] == 'f')) {
     int n = 0;
     for (char c : rest.substr(1)) {
       if (!std::isdigit(static_cast<unsigned char>(c))) return {};
       n = n * 10 + (c - '0');
     }
-    if (n >= 1 && n <= 12 && rest.size() <= 3) return ExtKey(FunctionScan(n, shift, ctrl, alt));
+    if (n >= 1 && n <= 12) return ExtKey(FunctionScan(n, shift, ctrl, alt));
     return {};
   }
   if (rest.size() == 1 && !shift) {

@@ -214,32 +214,43 @@ void Circle(int x, int y, int r, int colour, double start, double end, double as
       }
     if (allInside) return;
   }
-  const int irx = int(std::floor(rx + 0.5)), iry = int(std::floor(ry + 0.5));
+  const double irx = std::floor(rx + 0.5), iry = std::floor(ry + 0.5);
   uint8_t* px = ActivePage().px.data();
   const uint8_t c = uint8_t(colour & 15);
-  auto plot4 = [&](int dx, int dy) {
-    const int pts[4][2] = {{dx, dy}, {-dx, dy}, {dx, -dy}, {-dx, -dy}};
-    for (const auto& p : pts) {
-      const int X = x + p[0], Y = y + p[1];
-      if (unsigned(X) < unsigned(kScreenW) && unsigned(Y) < unsigned(kScreenH) &&
-          inArc(p[0], p[1])) {
-        px[Y * kScreenW + X] = c;
-      }
+  auto plot = [&](int X, int dx, int dy) {  // dx, dy from the centre; X = x + dx
+    const double Y = double(y) + dy;
+    if (Y >= 0 && Y < kScreenH && X >= 0 && X < kScreenW && inArc(dx, dy)) {
+      px[int(Y) * kScreenW + X] = c;
     }
   };
-  // The outline is sampled once a column and once a row in each quadrant, which gives a closed,
-  // connected ring whatever the two radii are (a fill inside it cannot leak out).
-  for (int dx = 0; dx <= irx; ++dx) {
-    const double f = rx > 0 ? double(dx) / rx : 0;
-    plot4(dx, int(std::floor(ry * std::sqrt(std::max(0.0, 1 - f * f)) + 0.5)));
+  auto across = [](double r, double other, double d) {  // the other half-axis at offset d
+    const double f = r > 0 ? d / r : 0;
+    return std::floor(other * std::sqrt(std::max(0.0, 1 - f * f)) + 0.5);
+  };
+  // The outline is sampled once a column and once a row, which gives a closed, connected ring
+  // whatever the two radii are (a fill inside it cannot leak out). Only the columns and rows of
+  // the page are visited, so a ring far larger than the page costs no more than the page.
+  const int X1 = int(std::max(0.0, x - irx)), X2 = int(std::min(kScreenW - 1.0, x + irx));
+  for (int X = X1; X <= X2; ++X) {
+    const int dx = X - x;
+    const double dy = across(rx, ry, std::abs(dx));
+    if (dy > 1e6) continue;
+    plot(X, dx, int(dy));
+    plot(X, dx, -int(dy));
   }
-  for (int dy = 0; dy <= iry; ++dy) {
-    const double f = ry > 0 ? double(dy) / ry : 0;
-    plot4(int(std::floor(rx * std::sqrt(std::max(0.0, 1 - f * f)) + 0.5)), dy);
+  const int Y1 = int(std::max(0.0, y - iry)), Y2 = int(std::min(kScreenH - 1.0, y + iry));
+  for (int Y = Y1; Y <= Y2; ++Y) {
+    const int dy = Y - y;
+    const double dx = across(ry, rx, std::abs(dy));
+    for (const double sx : {dx, -dx}) {
+      const double X = x + sx;
+      if (X >= 0 && X < kScreenW) plot(int(X), int(sx), dy);
+    }
   }
   auto radius = [&](double a) {
-    PlotLine(x, y, x + int(std::floor(rx * std::cos(a) + 0.5)),
-             y - int(std::floor(ry * std::sin(a) + 0.5)), colour, 0xFFFF);
+    const double ex = std::clamp(x + rx * std::cos(a), -1e8, 1e8);
+    const double ey = std::clamp(y - ry * std::sin(a), -1e8, 1e8);
+    PlotLine(x, y, int(std::floor(ex + 0.5)), int(std::floor(ey + 0.5)), colour, 0xFFFF);
   };
   if (lineStart) radius(start);
   if (lineEnd) radius(end);

@@ -76,7 +76,7 @@ TEST(KeyMap, ScriptKeyNames) {
       {"Ctrl-PgDn", ExtKey(118)}, {"Ctrl-N", "\x0e"},     {"Ctrl-PrtSc", ExtKey(114)},
       {"Alt-A", ExtKey(30)},     {"Alt-Z", ExtKey(44)},   {"Alt-F1", ExtKey(104)},
       {"Alt-F10", ExtKey(113)},  {"Bogus", ""},           {"F13", ""},
-      {"Shift-Q", ""},           {"", ""},
+      {"Shift-Q", ""},           {"", ""},                {"F33333333333", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
