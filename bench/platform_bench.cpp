@@ -1,0 +1,42 @@
+// Figures for the platform parts the main loop leans on: TNC lines through a pseudo-terminal
+// channel (write on the far side, idle pump, line read), and resolving DOS-style names.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/serial.h"
+
+static void BM_PtyLineRoundTrip(benchmark::State& state) {
+  SetPortEndpoint(1, "pty");
+  std::fflush(stdout);
+  auto port = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
+  std::string path = port->Endpoint().substr(4);
+  int far = open(path.c_str(), O_RDWR | O_NOCTTY);
+  const std::string line = "W1AW>APRS,WIDE2-1:!4903.50N/07201.75W-Test station 12345\r\n";
+  for (auto _ : state) {
+    if (write(far, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+    while (port->Waiting() < static_cast<int>(line.size())) RunIdleHooks();
+    benchmark::DoNotOptimize(port->ReadLine());
+    port->Read(1);
+  }
+  state.SetItemsProcessed(state.iterations());
+  close(far);
+}
+BENCHMARK(BM_PtyLineRoundTrip);
+
+static void BM_HostPath(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "velt-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) return;
+  std::filesystem::create_directories(dir + "/MAPS");
+  std::fclose(std::fopen((dir + "/MAPS/DENVER.MAP").c_str(), "w"));
+  SetStationDir(dir);
+  for (auto _ : state) benchmark::DoNotOptimize(HostPath("c:\\maps\\denver.map"));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HostPath);
+BENCHMARK_MAIN();
