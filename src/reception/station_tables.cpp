@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "core/prompt.h"
 #include "core/world.h"
 #include "df/df.h"
 #include "display/geometry.h"
@@ -15,7 +14,6 @@
 #include "messaging/mail.h"
 #include "nav/nmea.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "text/text.h"
