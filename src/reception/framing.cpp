@@ -96,9 +96,10 @@ void RecordHeader(const std::string& line, int gt, int k) {
 void Classify(std::string& line, int& n, std::string& newRec, std::string& second) {
   auto& t = tables;
 
-  // The TNC reports a connection: the user talks to the TNC directly.
+  // The TNC reports a connection: the user talks to the TNC directly. The note keeps its
+  // "*** CONN" start, which makes the terminal ring and go back to converse mode.
   if (Left(line, 7) == "*** CON") {
-    TncTalk("T", Mid(line, 4));
+    TncTalk("T", line);
     return;
   }
   if (n > 128) {

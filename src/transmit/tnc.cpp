@@ -234,6 +234,16 @@ void TalkStart(const std::string& note) {
   Locate(row, col);
 }
 
+void CommCmd() {
+  std::string k = OneKey("COMMunicate with GPS, WX, DF or TNC port");
+  if (k == "T" || k.empty())
+    TncTalk("T", "Entering CMD: mode...");
+  else if ((k == "G" && (On(cfg.Hsp) || On(cfg.Spm))) || (k == "D" && On(cfg.Dfsp)))
+    TncTalk(k, "Entering HSP: mode...");
+  else
+    DeviceTalk();
+}
+
 void TncTalk(const std::string& kind, const std::string& note) {
   if (!TncInUse()) return;
   if (kind == "G")

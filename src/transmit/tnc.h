@@ -33,6 +33,9 @@ void TncFlush();
 // The initialisation sequence: wake-up, the init file of the TNC type, UNPROTO, MYCALL, the band
 // settings, the digipeater alias, back to converse mode.
 void TncInit();
+// OPERATIONS C: "COMMunicate with GPS, WX, DF or TNC port"; T or Enter talks to the TNC, G (a
+// GPS on the TNC port) or D (a DF unit on it) through HSP switching, anything else the device port.
+void CommCmd();
 // The direct terminal mode with the TNC: kind "T" the TNC, "G" a GPS or "D" a DF unit reached by
 // HSP switching; note is the first line shown ("Entering CMD: mode...", "*** CONNECTED to ...").
 // Ends on Esc, Alt-X (quiet: no exit commands) or the inactivity time-out.

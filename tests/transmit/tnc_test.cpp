@@ -357,3 +357,39 @@ TEST_F(TncTest, RestoreSetsTheBeaconAndSendsTheRestoreFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TncTest, CommCommandPicksTheTerminal) {
+  struct Case {
+    const char* key;
+    bool hsp, dfsp;
+    bool tncTalk;  // the TNC terminal ran (its set-up commands were written)
+    bool dtrDropped;
+  };
+  const Case cases[] = {
+      {"\r", false, false, true, false}, {"t", false, false, true, false},
+      {"G", true, false, true, true},    {"D", false, true, true, false},
+      {"G", false, false, false, false}, {"W", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    cfg.Hsp = c.hsp ? kTrue : kFalse;
+    cfg.Dfsp = c.dfsp ? kTrue : kFalse;
+    port->writes.clear();
+    port->mcrHistory.clear();
+    ClearPage();
+    keys.keys.clear();
+    keys.Push(c.key);
+    keys.Push("\x1b");
+    CommCmd();
+    EXPECT_EQ(!port->writes.empty(), c.tncTalk);
+    EXPECT_EQ(!port->mcrHistory.empty() && (port->mcrHistory.front() & kDtr) == 0, c.dtrDropped);
+    if (!c.tncTalk)
+      EXPECT_NE(
+          TextRow(screen.active, disp.N - 2).find("COMM port not activated for that device..."),
+          std::string::npos);
+  }
+}
+
+}  // namespace
