@@ -210,7 +210,7 @@ std::string WaitAnyKey() {
 void QuitCommand() {
   int n = disp.N;
   // The TNC hand-back reads its lines from this file; a missing one is said and quitting goes on.
-  OpenRestoreTnc();
+  Guarded(OpenRestoreTnc);
   static const char* const kExplain[] = {
       " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
       " command.  To also save a Track History and Beacon log, you must give a name",
@@ -224,6 +224,7 @@ void QuitCommand() {
   for (const char* line : kExplain) PrintAt(row++, 1, Pad(line, 80), TextFg(), TextBg());
   std::string k = UCase(WaitAnyKey());
   if (k != "Q") {
+    tnc.RestoreOpened = false;  // closes the file; the next Quit reads it again
     RestorePortTable();
     PromptRow();
     Print("VELT HAS RESUMED PROCESSING... Enter next VELT command...");

@@ -20,9 +20,10 @@ void Wait(float s) {
     // The clock went backwards (midnight): count the wait from the new clock value.
     if (now < start) start = now;
     if (now > start + s) return;
+    // Idle in short steps (a little past the end on the last one, so that the float day clock
+    // ends up beyond it); short steps also notice a midnight wrap soon after it happens.
     double left = double(start) + s - now;
-    // Ask for a little more than what is left, so that the day clock (a float) ends up past the end.
-    Idle(left > 0 ? left + 0.001 : 0.001);
+    Idle(left > 0.05 ? 0.05 : (left > 0 ? left + 0.001 : 0.001));
   }
 }
 

@@ -1,0 +1,103 @@
+#include "core/mainloop.h"
+
+#include <vector>
+
+#include "core/channels.h"
+#include "core/errors.h"
+#include "display/screens.h"
+#include "display/view_screen.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
+#include "core_fixture.h"
+
+namespace {
+
+using MainLoopTest = CoreTest;
+
+// Runs passes for `seconds` of the day clock, `step` apart; the day-clock times at which the
+// periodic service ran.
+std::vector<double> HousekeepTimes(VirtualClock& clock, double seconds, double step) {
+  std::vector<double> runs;
+  float last = loop.NextHousekeep;
+  for (double t = 0; t < seconds; t += step) {
+    LoopPass();
+    if (loop.NextHousekeep != last) {
+      runs.push_back(DaySeconds());
+      last = loop.NextHousekeep;
+    }
+    clock.Advance(step);
+  }
+  return runs;
+}
+
+TEST_F(MainLoopTest, HousekeepRunsEvery4Point5SecondsPlusARandomFraction) {
+  Housekeep();
+  auto runs = HousekeepTimes(clock, 120, 0.05);
+  ASSERT_GE(runs.size(), 20u);
+  ASSERT_LE(runs.size(), 27u);
+  for (size_t i = 1; i < runs.size(); ++i) {
+    double gap = runs[i] - runs[i - 1];
+    EXPECT_GT(gap, 4.5);
+    EXPECT_LT(gap, 5.6);
+  }
+  // The time texts are rebuilt by it.
+  Housekeep();
+  EXPECT_EQ(timetags.HeardTag, "01" + Mid(TimeText(), 1, 2) + Mid(TimeText(), 4, 2) + " ");
+}
+
+TEST_F(MainLoopTest, ATimerSetJustBeforeMidnightFiresAfterIt) {
+  clock.SetDaySeconds(86400 - 2);
+  Housekeep();
+  float setAt = loop.NextHousekeep;
+  EXPECT_GT(setAt, 86397.0f);
+  // Past midnight the day clock starts again from 0; the timer fires at once instead of waiting
+  // for the clock to climb back to where it was set.
+  clock.Advance(3);
+  ASSERT_LT(DaySeconds(), 2.0f);
+  LoopPass();
+  EXPECT_NE(loop.NextHousekeep, setAt);
+  EXPECT_LT(loop.NextHousekeep, 3.0f);
+}
+
+TEST_F(MainLoopTest, VShowsTheViewRingAndOtherKeysKeepTheBanner) {
+  for (int i = 1; i <= 3; ++i) ViewStore("N0AA" + std::to_string(i) + ">APRS:!test");
+  keyQueue.Push("v");
+  LoopPass();
+  EXPECT_EQ(disp.ScreenMode, "VIEW");
+  std::string all;
+  for (int r = 1; r <= disp.N; ++r) all += TextRow(screen.active, r) + "\n";
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_NE(all.find(" N0AA" + std::to_string(i) + ">APRS:!test"), std::string::npos) << all;
+  EXPECT_NE(all.find(" *** LAST 12 packets in VIEW BUFFER:"), std::string::npos);
+  // Another key redraws the page and the banner only.
+  keyQueue.Push("x");
+  LoopPass();
+  EXPECT_EQ(TextRow(screen.active, disp.N), kViewBanner);
+}
+
+TEST_F(MainLoopTest, QuitAsksAndAnyOtherKeyResumes) {
+  dir->Put("SYSTEM/RESTORE.TNC", "restore\r\n");
+  cfg.TncPresent = kFalse;
+  keyQueue.Push("Q");
+  keyQueue.Push("\r");
+  LoopPass();
+  int n = disp.N;
+  EXPECT_EQ(RTrim(TextRow(screen.active, n - 6)), " Hit RETURN to go back to program.  Hit Q to quit..");
+  EXPECT_EQ(RTrim(TextRow(screen.active, n - 12)),
+            " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD");
+  EXPECT_NE(TextRow(screen.active, n - 2).find("VELT HAS RESUMED PROCESSING... Enter next VELT command..."),
+            std::string::npos);
+  // Q, Q ends the program with code 0.
+  keyQueue.Push("q");
+  keyQueue.Push("q");
+  try {
+    LoopPass();
+    FAIL() << "Quit did not end the program";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+}
+
+}  // namespace
