@@ -122,7 +122,6 @@ void Startup() {
     Guarded(PickMap);
   }
   // 11. The channels and the TNC; the first beacon and posit 2 s from now.
-  tnc.LastPath = cfg.DigiPath;
   Guarded(OpenChannels);
   float now = DaySeconds();
   sched.BeaconNext = now + 2;
