@@ -48,7 +48,13 @@ void WritePng(const std::string& path) {
 
 void WriteTextDump(const std::string& path) {
   std::string text;
-  for (int r = 1; r <= TextRows(); ++r) text += VisibleTextRow(r) + "\n";
+  for (int r = 1; r <= TextRows(); ++r) {
+    std::string row = VisibleTextRow(r);
+    // A line feed or carriage return printed as its glyph would break the one-row-a-line form.
+    for (char& c : row)
+      if (c == '\n' || c == '\r') c = '?';
+    text += row + "\n";
+  }
   File f(std::fopen(path.c_str(), "wb"));
   if (!f || std::fwrite(text.data(), 1, text.size(), f.get()) != text.size() ||
       std::fflush(f.get()) != 0) {

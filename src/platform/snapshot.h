@@ -1,5 +1,6 @@
 // Snapshots of the visible page: a PNG of its 640x350 pixels in their shown colours, and a text
-// dump of its text grid (exactly TextRows() lines of 80 bytes, each ended by LF).
+// dump of its text grid (exactly TextRows() lines of 80 bytes, each ended by LF; a cell holding a
+// line feed or carriage return is written as '?').
 #pragma once
 
 #include <string>

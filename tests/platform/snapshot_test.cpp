@@ -47,6 +47,7 @@ TEST(Snapshot, PngAndTextDumpOfTheVisiblePage) {
   PSet(639, 320, 12);
   PrintAt(1, 1, "HELLO", 15, 1);
   PrintAt(25, 80, "Z", 14, 0);
+  PrintAt(3, 1, "a\nb\r", 15, 0);  // control bytes print as glyphs
   SetActivePage(1);  // a hidden page never shows in the snapshot
   FillBox(0, 0, 639, 349, 4);
   PrintAt(2, 1, "hidden", 15, 0);
@@ -72,6 +73,7 @@ TEST(Snapshot, PngAndTextDumpOfTheVisiblePage) {
   ASSERT_EQ(txt.size(), 25u * 81u);
   EXPECT_EQ(txt.substr(0, 81), "HELLO" + std::string(75, ' ') + "\n");
   EXPECT_EQ(txt.substr(81, 81), std::string(80, ' ') + "\n");
+  EXPECT_EQ(txt.substr(2 * 81, 5), "a?b? ");
   EXPECT_EQ(txt.substr(24 * 81, 81), std::string(79, ' ') + "Z\n");
 
   SetTextRows(43);
