@@ -1,5 +1,88 @@
 #include "df/df.h"
 
+#include <cctype>
+#include <cstdio>
+
+#include "display/screens.h"
+#include "files/settings.h"
+#include "nav/nmea.h"
+#include "platform/sound.h"
+#include "text/text.h"
+
+void ExtFields(const std::string& rec, const std::string& sym, ExtData& out) {
+  out = ExtData{};
+  const std::string c48 = Mid(rec, 48, 1);
+  if (c48 == "/" || c48 == "@" || c48 == "1") {
+    // Course/speed: ccc/sss (or ccc@sss, or ccc1sss for speeds from 1000).
+    out.CseText = Mid(rec, 45, 3);
+    out.SpdText = Mid(rec, 49, 3);
+    out.Cse = out.CseText.find('%') != std::string::npos ? 0 : float(Val(out.CseText));
+    out.Spd = out.SpdText.find('%') != std::string::npos ? 0 : float(Val(out.SpdText));
+    if (c48 == "1") out.Spd += 1000;
+    out.Comment = 53;
+    out.Phg = "PHG3020";
+  } else {
+    out.Cse = 0, out.Spd = 0;
+    out.Comment = 45;
+    out.Phg = "PHG3130";
+  }
+  const std::string c45 = Mid(rec, 45, 3);
+  if (sym != "\\") {
+    if (sym == "_" || sym == "W") out.Phg = "PHG3130";
+    if (c45 == "Pwr") {
+      out.Phg = "PHG" + Mid(rec, 48, 4);
+      out.Comment = 53;
+    } else if (c45 == "PHG") {
+      out.Phg = Mid(rec, 45, 7);
+      out.Comment = 53;
+    }
+  } else {
+    out.BrgText = Mid(rec, 53, 3);
+    out.NrqText = Mid(rec, 57, 3);
+    out.Comment = 53;
+    out.Phg = c45 == "DFS" ? Mid(rec, 45, 7) : "PHG5230";
+  }
+  if (out.Cse == 0) out.CseText = "000";
+  if (out.Spd == 0) out.SpdText = "000";
+}
+
+ExtData ExtFields(const std::string& rec, const std::string& sym) {
+  ExtData d;
+  ExtFields(rec, sym, d);
+  return d;
+}
+
+void TrueBrg(const std::string& brg, std::string& out) {
+  const std::string t = RTrim(brg);
+  const char kind = t.empty() ? ' ' : char(std::toupper(static_cast<unsigned char>(t.back())));
+  double v = Val(t);
+  double tr;
+  if (kind == 'R') {
+    if (nav.VehHeading != 0) {
+      tr = nav.VehHeading + v;
+    } else {
+      tr = 0;
+      Beep();
+      ShowNote("Current Vehicle HEADING is ZERO!  Use INPUT-HEADING command first!", 12);
+    }
+  } else if (kind == 'M') {
+    tr = v + cfg.MagVar;
+  } else {
+    tr = v;
+  }
+  if (tr > 360) tr -= 360;
+  if (tr < 0) tr += 360;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", int(Int(tr)) % 1000);
+  out = buf;
+}
+
+std::string TrueBrg(const std::string& brg) {
+  std::string out;
+  TrueBrg(brg, out);
+  return out;
+}
+
 void BeamHourCheck() {
   // TODO: write "Beam heading canceled after 3 hours" into the own record after 10800 s.
 }

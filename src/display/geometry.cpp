@@ -2,8 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "core/dispatch.h"
+#include "core/prompt.h"
 #include "core/world.h"
+#include "display/mapfiles.h"
+#include "display/screens.h"
+#include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
 
 MapView view;
@@ -59,40 +69,495 @@ void GetPos(const std::string& rec, float& lat, float& lon, std::string& symTabl
   symCode = Mid(rec, 44, 1);
 }
 
-float LonToX(float) {
-  // TODO: project a longitude onto the screen.
-  return 0;
+
+namespace {
+
+constexpr float kDegPerRad = 57.296f;
+Image marker;             // the cursor marker, put and taken off by exclusive-or
+int markX = 0, markY = 0;  // where the marker image stands (after the perspective transform)
+bool markOn = false;
+
+// True for a marker position inside the part of the screen where it is drawn.
+bool MarkerFits(float x, float y) { return x > 4 && x < 635 && y > 3 && y < 343 * disp.v; }
+
+void BuildMarker() {
+  // Drawn into a corner of page 0 and copied off; the corner is put back as it was.
+  const int saved = screen.active;
+  SetActivePage(0);
+  Image under = GetImage(0, 0, 8, 6);
+  FillBox(0, 0, 8, 6, 0);
+  Circle(4, 3, 4, 14);
+  marker = GetImage(0, 0, 8, 6);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) PSet(x, y, under.px[size_t(y) * 9 + x]);
+  SetActivePage(saved);
 }
 
-float LatToY(float) {
-  // TODO: project a latitude onto the screen.
-  return 0;
+// The Home key as the keyboard gives it: NUL + scan code 71.
+std::string HomeKey() {
+  std::string k(1, '\0');
+  k += 'G';
+  return k;
+}
+
+std::string Digits(long v, int n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*ld", n, v);
+  std::string s = buf;
+  return s.size() > size_t(n) ? s.substr(s.size() - n) : s;
+}
+
+// Remainder that is never negative.
+long Mod(long a, long m) {
+  long r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+void InitGeometry() {
+  view.Perspective = 0;
+  view.Lock = -1;
+  const float v = disp.v;
+  view.TiltA = 175;
+  view.TiltB = 700 * v;
+  view.TiltC = v * (view.TiltB * 350) / 4;
+  view.TiltD = 320.0f / float(disp.y0);
+  BuildMarker();
+  markOn = false;
+}
+
+void ViewFactors() {
+  view.CosFactor = std::cos(view.CenLat / kDegPerRad);
+  view.Scale = 10000 / view.R;
+  view.XFactor = 1.3714286f * view.CosFactor;
+}
+
+float LonToX(float lon) { return (view.CenLon - lon) * view.Scale * view.XFactor + 320; }
+
+float LatToY(float lat) { return (view.CenLat - lat) * view.Scale * disp.v + float(disp.y0); }
+
+void TiltXY(float& x, float& y) {
+  if (y > 360) y = 360;
+  const float y0 = float(disp.y0);
+  const float e = view.TiltC / (view.TiltB - y) + view.TiltA;
+  y = e;
+  x = 640 - e * view.TiltD + (e - y0) * x / y0;
+}
+
+void PointAt(float lat, float lon, float brg, float nm, float& lat2, float& lon2) {
+  const float a = (90 - brg) / 57.3f;
+  const float cf = view.CosFactor != 0 ? view.CosFactor : 1e-6f;
+  lat2 = lat + std::sin(a) * nm / 60;
+  lon2 = lon - std::cos(a) / (cf * 60) * nm;
 }
 
 std::string PlotCur() {
-  // TODO: redraw the cursor marker and readout and return the cursor position text.
-  return {};
+  // Take the marker off where it stands; the stored cursor pixel is the untilted one, so the
+  // image's own place is kept beside it (in the tilted view they differ).
+  if (markOn && MarkerFits(float(view.CurX), float(view.CurY))) PutXor(markX - 4, markY - 3, marker);
+  markOn = false;
+  float x = LonToX(view.CurLon), y = LatToY(view.CurLat);
+  view.CurX = int(x), view.CurY = int(y);
+  if (MarkerFits(x, y)) {
+    if (On(view.Perspective)) TiltXY(x, y);
+    if (marker.w == 0) BuildMarker();
+    markX = int(x), markY = int(y);
+    PutXor(markX - 4, markY - 3, marker);
+    markOn = true;
+  }
+  std::string la, lo;
+  FmtPos(view.CurLat, view.CurLon, la, lo);
+  view.CurPos = la + "/" + lo;
+  if (std::fabs(DaySeconds() - keys.LastKeyTime) > 0.15f) {
+    Readout();
+    view.ReadoutStale = 0;
+  } else {
+    view.ReadoutStale = -1;
+  }
+  return view.CurPos;
 }
 
-bool OnScreen(float, float) {
-  // TODO: true when the position lies inside the current view.
+void Readout() {
+  const int h = disp.h, fg = TextFg(), bg = TextBg();
+  std::string num;
+  if (On(cfg.Metric))
+    num = Str(view.R > 4 ? std::floor(view.R * 1.875048f) : view.R * 2);
+  else
+    num = Str(view.R);
+  PrintAt(1, 1, " Rng" + Right("  " + num, 4) + (On(cfg.Metric) ? " Kmetrs " : " Nmiles "), fg, bg);
+  std::string la, lo;
+  FmtPos(view.CurLat, view.CurLon, la, lo);
+  PrintAt(2, 1, " Lat  " + Left(la, 2) + " " + Right(la, 6), fg, bg);
+  PrintAt(3, 1, " Lon " + Left(lo, 3) + " " + Right(lo, 6), fg, bg);
+  Box(0, 0, 123, 3 * h, 12);
+  if (view.CurLat >= 49 && view.CurLat <= 60 && view.CurLon >= -2 && view.CurLon <= 8) {
+    PrintAt(4, 1, " NGR " + NgrText(view.CurLat, view.CurLon), fg, bg);
+    Box(0, 3 * h, 123, 4 * h, 11);
+  } else {
+    PrintAt(4, 1, Space(15), fg, bg);
+    Box(0, 0, 123, 3 * h, 12);
+  }
+}
+
+void OsGrid(double lat, double lon, double& e, double& n) {
+  // Transverse Mercator on the Airy 1830 ellipsoid as the Ordnance Survey publishes it for the
+  // National Grid; lon is WEST positive, the formulae want east.
+  const double a = 6377563.396, b = 6356256.909, f0 = 0.9996012717;
+  const double pi = 3.14159265358979323846, rad = pi / 180;
+  const double phi0 = 49 * rad, lam0 = -2 * rad, e0 = 400000, n0 = -100000;
+  const double phi = lat * rad, lam = -lon * rad;
+  const double e2 = (a * a - b * b) / (a * a), nn = (a - b) / (a + b);
+  const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
+  const double nu = a * f0 / std::sqrt(1 - e2 * s * s);
+  const double rho = a * f0 * (1 - e2) / std::pow(1 - e2 * s * s, 1.5);
+  const double eta2 = nu / rho - 1;
+  const double dp = phi - phi0, sp = phi + phi0;
+  const double m =
+      b * f0 *
+      ((1 + nn + 1.25 * nn * nn + 1.25 * nn * nn * nn) * dp -
+       (3 * nn + 3 * nn * nn + 21.0 / 8 * nn * nn * nn) * std::sin(dp) * std::cos(sp) +
+       (15.0 / 8 * nn * nn + 15.0 / 8 * nn * nn * nn) * std::sin(2 * dp) * std::cos(2 * sp) -
+       35.0 / 24 * nn * nn * nn * std::sin(3 * dp) * std::cos(3 * sp));
+  const double i = m + n0;
+  const double ii = nu / 2 * s * c;
+  const double iii = nu / 24 * s * c * c * c * (5 - t * t + 9 * eta2);
+  const double iiia = nu / 720 * s * std::pow(c, 5) * (61 - 58 * t * t + std::pow(t, 4));
+  const double iv = nu * c;
+  const double v = nu / 6 * c * c * c * (nu / rho - t * t);
+  const double vi = nu / 120 * std::pow(c, 5) *
+                    (5 - 18 * t * t + std::pow(t, 4) + 14 * eta2 - 58 * t * t * eta2);
+  const double dl = lam - lam0;
+  n = (i + ii * dl * dl + iii * std::pow(dl, 4) + iiia * std::pow(dl, 6)) / 100;
+  e = (e0 + iv * dl + v * dl * dl * dl + vi * std::pow(dl, 5)) / 100;
+}
+
+std::string NgrText(double lat, double lon) {
+  static const std::string kLetters = "     VWXYZQRSTULMNOPFGHJKABCDE";
+  double ef, nf;
+  OsGrid(lat, lon, ef, nf);
+  const long e = long(std::floor(ef + 0.5)), n = long(std::floor(nf + 0.5));
+  auto letter = [&](long pos) { return pos >= 1 && pos <= 30 ? kLetters[size_t(pos - 1)] : ' '; };
+  const long first = 5 * (long(std::floor(n / 5000.0)) + 2) + long(std::floor(e / 5000.0)) + 3;
+  const long second = 5 * (Mod(CInt((n - 500) / 1000.0), 5) + 1) + Mod(CInt((e - 500) / 1000.0), 5) + 1;
+  std::string ref;
+  ref += letter(first);
+  ref += letter(second);
+  return ref + " " + Digits(Mod(e, 1000), 3) + " " + Digits(Mod(n, 1000), 3);
+}
+
+bool OnScreen(float lat, float lon) {
+  return std::fabs(view.CenLon - lon) <= view.R / 38 && std::fabs(view.CenLat - lat) <= view.R / 55;
+}
+
+void StepCursor(float dx, float dy) {
+  const float d = view.Scale * disp.v;
+  view.CurLat -= dy / d;
+  view.CurLon -= dx / d;
+  PlotCur();
+}
+
+bool CursorKey(const std::string& key) {
+  if (key == "\x1b") {
+    CursorToCentre();
+    return true;
+  }
+  if (key.size() == 2 && key[0] == '\0') {
+    switch (key[1]) {
+      case 'H': StepCursor(0, -5); return true;  // up
+      case 'P': StepCursor(0, 5); return true;   // down
+      case 'K': StepCursor(-5, 0); return true;  // left
+      case 'M': StepCursor(5, 0); return true;   // right
+    }
+    return false;
+  }
+  if (key == "8") StepCursor(0, -20);
+  else if (key == "2") StepCursor(0, 20);
+  else if (key == "4") StepCursor(-20, 0);
+  else if (key == "6") StepCursor(20, 0);
+  else return false;
   return true;
 }
 
-void PickMap() {
-  // TODO: choose the map for the current view and redraw the screen.
+bool ZoomKey(int code) {
+  switch (code) {
+    case 73: Zoom(2); return true;       // PgUp
+    case 81: Zoom(0.5f); return true;    // PgDn
+    case 132: Zoom(8); return true;      // Ctrl-PgUp
+    case 86: Zoom(0.125f); return true;  // Ctrl-PgDn (upper-cased "v") and Shift-F3
+    case 71: Zoom(1); return true;       // Home
+  }
+  return false;
 }
 
-void Recentre() {
-  // TODO: move the map centre to the cursor and redraw.
-}
-
-void SetCursor(float, float) {
-  // TODO: put the map cursor on the position.
+void SetCursor(float lat, float lon) {
+  view.CurLat = lat;
+  view.CurLon = lon;
 }
 
 void CursorToCentre() {
-  // TODO: put the map cursor on the map centre.
+  SetCursor(view.CenLat, view.CenLon);
+  PlotCur();
+}
+
+void RangeLimits(float mapScale) {
+  float& r = view.R;
+  if (!(r <= 8192)) r = 8192;  // also catches a range that is not a number
+  if (r < 0.125f && mapScale < 2400) r = 0.125f;
+  if (r < 0.03125f) r = 0.03125f;
+  if (2 * maps.BorderSize < r) maps.BorderSize = r / 2;
+}
+
+float RoundRange(float r) {
+  if (!(r > 0)) return r;
+  return std::exp2(std::floor(std::log2(r) + 0.000001f));
+}
+
+void PickMap() {
+  disp.ScreenMode = "MAP";
+  view.CosFactor = std::cos(view.CenLat / kDegPerRad);
+  if (view.Lock < 0) {
+    maps.Chosen = 1;
+    for (int i = 1; i <= maps.Count && i <= kMaxCatalogue; ++i) {
+      if (std::fabs(view.CenLon - maps.Lon[i]) * 60 * view.CosFactor + view.R < maps.Range[i] &&
+          std::fabs(view.CenLat - maps.Lat[i]) * 60 + view.R < maps.Range[i]) {
+        maps.Alternate = maps.Chosen;
+        maps.Chosen = i;
+      }
+    }
+  }
+  FindMap();
+  if (On(view.Perspective)) AltScale();
+}
+
+void Recentre() {
+  view.CenLat = view.CurLat;
+  view.CenLon = view.CurLon;
+  PickMap();
+}
+
+void Zoom(float f) {
+  view.R = f * view.R;
+  Recentre();
+}
+
+void SaveView() {
+  const std::string k = OneKey("(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
+  if (k == "3" || k == "5" || k == "7" || k == "9") {
+    const int i = k[0] - '0';
+    cfg.ViewLat[i] = view.CenLat;
+    cfg.ViewLon[i] = view.CenLon;
+    cfg.ViewRange[i] = view.R;
+  }
+}
+
+void GoView(int k) {
+  if (k < 1 || k > 9 || k % 2 == 0) return;
+  if (cfg.ViewLat[k] == 0) return;
+  view.CenLat = cfg.ViewLat[k];
+  view.CenLon = cfg.ViewLon[k];
+  view.R = cfg.ViewRange[k];
+  PickMap();
+}
+
+void SetHome() {
+  view.HomeLat = view.CenLat;
+  view.HomeLon = view.CenLon;
+  view.HomeR = view.R;
+}
+
+void GoHome() {
+  view.CenLat = view.HomeLat;
+  view.CenLon = view.HomeLon;
+  view.R = view.HomeR;
+  PickMap();
+}
+
+void GreatCircle(float lat1, float lon1, float lat2, float lon2, float& brg, float& dist) {
+  const double f = 57.29583;
+  const double p1 = lat1 / f, p2 = lat2 / f, l1 = lon1 / f, l2 = lon2 / f;
+  double c = std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l2 - l1);
+  if (c > 1) c = 1;
+  if (c < -1) c = -1;
+  const double s = std::sqrt(1 - c * c);
+  if (lon1 == lon2) {
+    dist = float(std::fabs(lat1 - lat2) * 60);
+    brg = lat2 >= lat1 ? 0 : 180;
+  } else if (s > 0) {
+    dist = float((90 / f - std::atan(c / s)) * 60 * f);
+    double k = (std::sin(p2) - std::sin(p1) * c) / (std::cos(p1) * s);
+    if (k > 1) k = 1;
+    if (k < -1) k = -1;
+    // k = +-1 is due north or south: the bearing's arcsine is a quarter turn.
+    const double asn = std::fabs(k) < 1 ? std::atan(k / std::sqrt(1 - k * k)) : k * 1.5707963;
+    const double b = (90 / f - asn) * f;
+    brg = float(std::sin(l2 - l1) > 0 ? 360 - b : b);
+  } else {
+    dist = 0;
+    brg = 0;
+  }
+}
+
+void BrgRng(float& brg, float& dist) {
+  GreatCircle(view.CenLat, view.CenLon, view.CurLat, view.CurLon, brg, dist);
+  double shown = dist * 1.1508;
+  std::string unit = "mi";
+  if (On(cfg.Metric)) shown *= 1.609, unit = "km";
+  const int h = disp.h;
+  long b = long(std::floor(brg));
+  if (b < 0) b = 0;
+  PrintAt(4, 1, " B/R " + Digits(b, 3) + Str(std::floor(shown)) + unit, TextFg(), TextBg());
+  Box(0, 0, 123, 4 * h, 9);
+  float cx = LonToX(view.CurLon), cy = LatToY(view.CurLat);
+  Line(320, disp.y0, int(cx), int(cy), 7, 0x00FF);
+  if (view.R >= 1024) {
+    float la, lo;
+    PointAt(view.CenLat, view.CenLon, brg, view.R / 4, la, lo);
+    Line(320, disp.y0, int(LonToX(lo)), int(LatToY(la)), 14);
+  }
+}
+
+void FitAll() {
+  float minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
+  bool any = false;
+  for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
+    float lat, lon;
+    std::string t, c;
+    GetPos(tables.PList[i], lat, lon, t, c);
+    if (lat == 0 || lon == 0) continue;
+    any = true;
+    minLat = std::min(minLat, lat), maxLat = std::max(maxLat, lat);
+    minLon = std::min(minLon, lon), maxLon = std::max(maxLon, lon);
+  }
+  if (any) {
+    // Without a station the view stays as it is (the starting bounds would make a world view
+    // centred on nothing).
+    const float hl = std::fabs(maxLat - minLat) / 2, hg = std::fabs(maxLon - minLon) / 2;
+    const float b = hl * 1.3f >= hg ? 1 + hl * 60 : 1 + hg * 36;
+    view.R = std::exp2(std::floor(std::log2(b)) + 1);
+    view.CenLat = minLat + hl;
+    view.CenLon = minLon + hg;
+  }
+  PickMap();
+}
+
+void AltScale() {
+  FillBox(584, 14, 640, 340, 8);
+  const int fg = TextFg(), bg = TextBg();
+  PrintAt(21, 74, "   000", fg, bg);
+  PrintAt(3, 74, "ALT(ft)", fg, bg);
+  const double hrow = disp.h;
+  for (int k = 0; k <= 4; ++k) {
+    const double ft = k * double(view.R) * 1000;
+    if (ft >= 999999) continue;
+    char buf[32];
+    const long v = long(ft);
+    if (v >= 1000)
+      std::snprintf(buf, sizeof buf, "%3ld,%03ld", v / 1000, v % 1000);
+    else
+      std::snprintf(buf, sizeof buf, "%7ld", v);
+    PrintAt(CInt(294 / hrow - k * 56 / hrow), 74, buf, fg, bg);
+  }
+}
+
+void QthHint() {
+  const int h = disp.h, n = disp.N, fg = TextFg(), bg = TextBg();
+  PrintAt(3, 52, "Move cursor to your QTH with", fg, bg);
+  PrintAt(4, 52, "(shft)arrows, NumLok off and", fg, bg);
+  PrintAt(5, 52, "(ctrl) PgDn.  Then press I M", fg, bg);
+  Box(404, 2 * h, 639, 5 * h, 10);
+  // y of row bottom - k is the top of text row N - k + 1 ... Yk gives h x (N - k).
+  PrintAt(n - 6, 65, "Use F1 for HELP", fg, bg);
+  Box(508, h * (n - 7), 639, h * (n - 6), 15);
+  if (maps.DefaultList) {
+    PrintAt(n - 5, 3, "Using " + RTrim(cfg.MapList), fg, bg);
+    PrintAt(n - 4, 3, "use F C to change", fg, bg);
+    Box(12, h * (n - 6), 156, h * (n - 4), 14);
+  }
+}
+
+void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy) {
+  key.clear();
+  dx = 0, dy = 0;
+  if (On(view.MousePending)) {
+    while (port.Waiting() > 0) {
+      if (port.Read(port.Waiting()).empty()) break;
+    }
+    view.MousePending = 0;
+    return;
+  }
+  while (port.Waiting() > 2) {
+    const std::string b1s = port.Read(1);
+    if (b1s.empty()) break;
+    const int b1 = static_cast<unsigned char>(b1s[0]);
+    if (b1 < 192) continue;  // not the first byte of a packet
+    int e = b1 - 192;
+    bool gotKey = false;
+    if (e > 31) {  // left button
+      e -= 32;
+      key = "\r";
+      gotKey = true;
+      view.MousePending = -1;
+      if (On(view.ZoomBar)) {
+        view.ZoomBar = 0;
+        const int x = view.CurX;
+        float f;
+        if (x < 224) f = 1 / 32.0f;
+        else if (x <= 248) f = 1 / 16.0f;
+        else if (x <= 272) f = 1 / 8.0f;
+        else if (x <= 296) f = 1 / 4.0f;
+        else if (x <= 320) f = 1 / 2.0f;
+        else if (x <= 344) f = 1;
+        else if (x <= 368) f = 2;
+        else if (x <= 392) f = 4;
+        else if (x <= 416) f = 8;
+        else if (x <= 440) f = 16;
+        else f = 32;
+        view.R *= f;
+        key = HomeKey();
+        view.CurLat = view.ZoomLat;
+        view.CurLon = view.ZoomLon;
+      } else if (view.CurX < 104 && view.CurY < 42 * disp.v && disp.ScreenMode == "MAP") {
+        key = "P";
+      }
+    }
+    if (e > 15) {  // right button
+      e -= 16;
+      view.MousePending = -1;
+      if (disp.ScreenMode != "MAP") {
+        key = HomeKey();
+        gotKey = true;
+      } else {
+        view.ZoomBar = -1;
+        PrintAt(disp.N / 2, 27, "ZOOM .1 .2 .5  1  2  4  8  16", TextFg(), TextBg());
+        Box(194, int(154 * disp.v), 448, int(168 * disp.v), 14);
+        view.ZoomLat = view.CurLat;
+        view.ZoomLon = view.CurLon;
+        if (markOn) PutXor(markX - 4, markY - 3, marker);
+        markOn = false;
+      }
+    }
+    int yhigh = 0, xhigh = 0;
+    if (e > 7) yhigh = 128, e -= 8;
+    if (e > 3) yhigh += 64, e -= 4;
+    xhigh = e * 64;
+    float mx = 0, my = 0;
+    const std::string b2 = port.Read(1);
+    if (!b2.empty() && static_cast<unsigned char>(b2[0]) >= 128)
+      mx = float(static_cast<unsigned char>(b2[0]) - 128 + xhigh);
+    const std::string b3 = port.Read(1);
+    if (!b3.empty() && static_cast<unsigned char>(b3[0]) >= 128)
+      my = float(static_cast<unsigned char>(b3[0]) - 128 + yhigh);
+    if (mx > 127) mx -= 256;
+    if (my > 127) my -= 256;
+    if (gotKey) mx = my = 0;
+    dx = mx, dy = my;
+  }
+}
+
+void MouseMove(float dx, float dy) {
+  if (dx == 0 && dy == 0) return;
+  StepCursor(dx, dy);
 }
 
 void InitGeometry() {
