@@ -1,0 +1,129 @@
+// The invented traffic of traffic-gen and tnc-sim, read back through the live packet path: what
+// the generator encodes is what the station decodes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../tools/traffic-gen/generator.h"
+#include "core/world.h"
+#include "display/geometry.h"
+#include "platform/clock.h"
+#include "reception/decode.h"
+#include "reception/framing.h"
+#include "text/text.h"
+
+namespace {
+
+class TrafficGenTest : public ::testing::Test {
+ protected:
+  VirtualClock clock;
+  void SetUp() override {
+    ResetWorld();
+    UseClock(&clock);
+    framing.NoScreen = true;
+    DefaultOwnStation();
+  }
+  void TearDown() override { UseClock(nullptr); }
+  // "tag TAB key TAB record" -> the three fields.
+  static std::vector<std::string> Fields(const std::string& out) {
+    std::vector<std::string> f(3);
+    size_t a = out.find('\t'), b = out.find('\t', a + 1);
+    f[0] = out.substr(0, a);
+    if (a != std::string::npos) f[1] = out.substr(a + 1, b - a - 1);
+    if (b != std::string::npos) f[2] = out.substr(b + 1);
+    return f;
+  }
+};
+
+TEST_F(TrafficGenTest, CompressedPositionsDecodeToWhereTheyWerePut) {
+  struct Case {
+    double lat, lonWest;
+    int course, speed;
+    bool fix;
+  };
+  const Case cases[] = {
+      {39.7512, 104.9903, 45, 30, true},    {39.0, 104.0, 360, 0, true},
+      {-33.8688, -151.2093, 270, 95, true}, {51.4779, 0.0015, 128, 200, false},
+      {0.51, 9.99, 99, 63, true},           {64.99, 147.72, 164, 127, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(trafficgen::LatText(c.lat) + " " + trafficgen::LonText(c.lonWest));
+    trafficgen::Compressed z = trafficgen::Compress(c.lat, c.lonWest, c.course, c.speed, c.fix);
+    std::string line = "KI0CMP>" + z.dest + ":" + z.info;
+    DecodeLine(line);  // the first report of a station makes its entry
+    std::vector<std::string> f = Fields(DecodeLine(line));
+    ASSERT_EQ(f[0], "Pos:") << f[2];
+    const std::string& rec = f[2];
+    EXPECT_EQ(Mid(rec, 26, 8), trafficgen::LatText(c.lat));
+    EXPECT_EQ(Mid(rec, 35, 9), trafficgen::LonText(c.lonWest));
+    char cs[16];
+    std::snprintf(cs, sizeof cs, "%03d/%03d", c.course % 360, c.speed);
+    EXPECT_EQ(Mid(rec, 45, 7), cs);
+    EXPECT_EQ(rec.find("(old fix)") != std::string::npos, !c.fix);
+  }
+}
+
+TEST_F(TrafficGenTest, AnHourOfTrafficHasEveryKindAndDecodesAroundTheCentre) {
+  trafficgen::Generator gen(7, 39.75, 104.99, 1798675200.0);
+  std::set<std::string> kinds, tags;
+  double last = 0;
+  int positions = 0, far = 0;
+  for (;;) {
+    trafficgen::Event e = gen.Next();
+    if (e.at > 3600) break;
+    ASSERT_GE(e.at, last) << e.line;
+    last = e.at;
+    const std::string& l = e.line;
+    size_t colon = l.find(':');
+    std::string header = l.substr(0, colon),
+                info = colon == std::string::npos ? "" : l.substr(colon + 1);
+    if (header.find('*') != std::string::npos) kinds.insert("digipeated");
+    if (colon != std::string::npos && header.find(',') == std::string::npos) kinds.insert("direct");
+    if (!info.empty() && info[0] == 28) kinds.insert("compressed");
+    if (Mid(info, 10, 1) == "*") kinds.insert("object");
+    if (Mid(info, 10, 1) == "_") kinds.insert("kill");
+    if (Left(info, 10) == "N0CALL   :") kinds.insert("message to N0CALL");
+    if (Left(info, 3) == "BLN") kinds.insert("bulletin");
+    if (Left(info, 1) == ">") kinds.insert("status");
+    if (Mid(info, 27, 1) == "_") kinds.insert("weather");
+    if (Mid(info, 31, 1) == "/" && Left(info, 1) == "@") kinds.insert("course and speed");
+
+    std::vector<std::string> f = Fields(DecodeLine(l));
+    tags.insert(f[0]);
+    // KB0TST's "!39XX.00N/104YY.00W" is bad on purpose: stored as it came, placed nowhere.
+    if ((f[0] == "Pos:" || f[0] == "Add:") && !f[2].empty() && Left(l, 6) != "KB0TST") {
+      ++positions;
+      float lat, lon;
+      std::string table, code;
+      GetPos(f[2], lat, lon, table, code);
+      if (std::fabs(lat - 39.75) > 0.5 || std::fabs(lon - 104.99) > 0.6) {
+        ++far;
+        ADD_FAILURE() << l << "\n" << f[2];
+      }
+    }
+  }
+  const std::set<std::string> wanted = {
+      "digipeated",        "direct",   "compressed", "object",  "kill",
+      "message to N0CALL", "bulletin", "status",     "weather", "course and speed"};
+  for (const std::string& k : wanted) EXPECT_TRUE(kinds.count(k)) << k;
+  // The odd malformed line is refused for what it is.
+  EXPECT_TRUE(tags.count("No>:"));
+  EXPECT_TRUE(tags.count("Long"));
+  EXPECT_GT(positions, 200);
+  EXPECT_EQ(far, 0);
+}
+
+TEST_F(TrafficGenTest, TheSeedDecidesTheStream) {
+  auto first = [](uint64_t seed) {
+    trafficgen::Generator g(seed, 39.75, 104.99, 1798675200.0);
+    std::string s;
+    for (int i = 0; i < 50; ++i) s += g.Next().line + "\n";
+    return s;
+  };
+  EXPECT_EQ(first(3), first(3));
+  EXPECT_NE(first(3), first(4));
+}
+
+}  // namespace
