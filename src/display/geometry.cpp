@@ -128,14 +128,14 @@ void InitGeometry() {
 }
 
 void ViewFactors() {
-  view.CosFactor = std::cos(view.CenLat / kDegPerRad);
-  view.Scale = 10000 / view.R;
+  view.CosFactor = std::cos(cfg.MapLat / kDegPerRad);
+  view.Scale = 10000 / cfg.MapRange;
   view.XFactor = 1.3714286f * view.CosFactor;
 }
 
-float LonToX(float lon) { return (view.CenLon - lon) * view.Scale * view.XFactor + 320; }
+float LonToX(float lon) { return (cfg.MapLon - lon) * view.Scale * view.XFactor + 320; }
 
-float LatToY(float lat) { return (view.CenLat - lat) * view.Scale * disp.v + float(disp.y0); }
+float LatToY(float lat) { return (cfg.MapLat - lat) * view.Scale * disp.v + float(disp.y0); }
 
 void TiltXY(float& x, float& y) {
   if (y > 360) y = 360;
@@ -182,9 +182,9 @@ void Readout() {
   const int h = disp.h, fg = TextFg(), bg = TextBg();
   std::string num;
   if (On(cfg.Metric))
-    num = Str(view.R > 4 ? std::floor(view.R * 1.875048f) : view.R * 2);
+    num = Str(cfg.MapRange > 4 ? std::floor(cfg.MapRange * 1.875048f) : cfg.MapRange * 2);
   else
-    num = Str(view.R);
+    num = Str(cfg.MapRange);
   PrintAt(1, 1, " Rng" + Right("  " + num, 4) + (On(cfg.Metric) ? " Kmetrs " : " Nmiles "), fg, bg);
   std::string la, lo;
   FmtPos(view.CurLat, view.CurLon, la, lo);
@@ -247,7 +247,7 @@ std::string NgrText(double lat, double lon) {
 }
 
 bool OnScreen(float lat, float lon) {
-  return std::fabs(view.CenLon - lon) <= view.R / 38 && std::fabs(view.CenLat - lat) <= view.R / 55;
+  return std::fabs(cfg.MapLon - lon) <= cfg.MapRange / 38 && std::fabs(cfg.MapLat - lat) <= cfg.MapRange / 55;
 }
 
 void StepCursor(float dx, float dy) {
@@ -296,12 +296,12 @@ void SetCursor(float lat, float lon) {
 }
 
 void CursorToCentre() {
-  SetCursor(view.CenLat, view.CenLon);
+  SetCursor(cfg.MapLat, cfg.MapLon);
   PlotCur();
 }
 
 void RangeLimits(float mapScale) {
-  float& r = view.R;
+  float& r = cfg.MapRange;
   if (!(r <= 8192)) r = 8192;  // also catches a range that is not a number
   if (r < 0.125f && mapScale < 2400) r = 0.125f;
   if (r < 0.03125f) r = 0.03125f;
@@ -315,12 +315,12 @@ float RoundRange(float r) {
 
 void PickMap() {
   disp.ScreenMode = "MAP";
-  view.CosFactor = std::cos(view.CenLat / kDegPerRad);
+  view.CosFactor = std::cos(cfg.MapLat / kDegPerRad);
   if (view.Lock < 0) {
     maps.Chosen = 1;
     for (int i = 1; i <= maps.Count && i <= kMaxCatalogue; ++i) {
-      if (std::fabs(view.CenLon - maps.Lon[i]) * 60 * view.CosFactor + view.R < maps.Range[i] &&
-          std::fabs(view.CenLat - maps.Lat[i]) * 60 + view.R < maps.Range[i]) {
+      if (std::fabs(cfg.MapLon - maps.Lon[i]) * 60 * view.CosFactor + cfg.MapRange < maps.Range[i] &&
+          std::fabs(cfg.MapLat - maps.Lat[i]) * 60 + cfg.MapRange < maps.Range[i]) {
         maps.Alternate = maps.Chosen;
         maps.Chosen = i;
       }
@@ -331,13 +331,13 @@ void PickMap() {
 }
 
 void Recentre() {
-  view.CenLat = view.CurLat;
-  view.CenLon = view.CurLon;
+  cfg.MapLat = view.CurLat;
+  cfg.MapLon = view.CurLon;
   PickMap();
 }
 
 void Zoom(float f) {
-  view.R = f * view.R;
+  cfg.MapRange = f * cfg.MapRange;
   Recentre();
 }
 
@@ -345,31 +345,31 @@ void SaveView() {
   const std::string k = OneKey("(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
   if (k == "3" || k == "5" || k == "7" || k == "9") {
     const int i = k[0] - '0';
-    cfg.ViewLat[i] = view.CenLat;
-    cfg.ViewLon[i] = view.CenLon;
-    cfg.ViewRange[i] = view.R;
+    cfg.ViewLat[i] = cfg.MapLat;
+    cfg.ViewLon[i] = cfg.MapLon;
+    cfg.ViewRange[i] = cfg.MapRange;
   }
 }
 
 void GoView(int k) {
   if (k < 1 || k > 9 || k % 2 == 0) return;
   if (cfg.ViewLat[k] == 0) return;
-  view.CenLat = cfg.ViewLat[k];
-  view.CenLon = cfg.ViewLon[k];
-  view.R = cfg.ViewRange[k];
+  cfg.MapLat = cfg.ViewLat[k];
+  cfg.MapLon = cfg.ViewLon[k];
+  cfg.MapRange = cfg.ViewRange[k];
   PickMap();
 }
 
 void SetHome() {
-  view.HomeLat = view.CenLat;
-  view.HomeLon = view.CenLon;
-  view.HomeR = view.R;
+  view.HomeLat = cfg.MapLat;
+  view.HomeLon = cfg.MapLon;
+  view.HomeR = cfg.MapRange;
 }
 
 void GoHome() {
-  view.CenLat = view.HomeLat;
-  view.CenLon = view.HomeLon;
-  view.R = view.HomeR;
+  cfg.MapLat = view.HomeLat;
+  cfg.MapLon = view.HomeLon;
+  cfg.MapRange = view.HomeR;
   PickMap();
 }
 
@@ -399,7 +399,7 @@ void GreatCircle(float lat1, float lon1, float lat2, float lon2, float& brg, flo
 }
 
 void BrgRng(float& brg, float& dist) {
-  GreatCircle(view.CenLat, view.CenLon, view.CurLat, view.CurLon, brg, dist);
+  GreatCircle(cfg.MapLat, cfg.MapLon, view.CurLat, view.CurLon, brg, dist);
   double shown = dist * 1.1508;
   std::string unit = "mi";
   if (On(cfg.Metric)) shown *= 1.609, unit = "km";
@@ -410,9 +410,9 @@ void BrgRng(float& brg, float& dist) {
   Box(0, 0, 123, 4 * h, 9);
   float cx = LonToX(view.CurLon), cy = LatToY(view.CurLat);
   Line(320, disp.y0, int(cx), int(cy), 7, 0x00FF);
-  if (view.R >= 1024) {
+  if (cfg.MapRange >= 1024) {
     float la, lo;
-    PointAt(view.CenLat, view.CenLon, brg, view.R / 4, la, lo);
+    PointAt(cfg.MapLat, cfg.MapLon, brg, cfg.MapRange / 4, la, lo);
     Line(320, disp.y0, int(LonToX(lo)), int(LatToY(la)), 14);
   }
 }
@@ -434,9 +434,9 @@ void FitAll() {
     // centred on nothing).
     const float hl = std::fabs(maxLat - minLat) / 2, hg = std::fabs(maxLon - minLon) / 2;
     const float b = hl * 1.3f >= hg ? 1 + hl * 60 : 1 + hg * 36;
-    view.R = std::exp2(std::floor(std::log2(b)) + 1);
-    view.CenLat = minLat + hl;
-    view.CenLon = minLon + hg;
+    cfg.MapRange = std::exp2(std::floor(std::log2(b)) + 1);
+    cfg.MapLat = minLat + hl;
+    cfg.MapLon = minLon + hg;
   }
   PickMap();
 }
@@ -448,7 +448,7 @@ void AltScale() {
   PrintAt(3, 74, "ALT(ft)", fg, bg);
   const double hrow = disp.h;
   for (int k = 0; k <= 4; ++k) {
-    const double ft = k * double(view.R) * 1000;
+    const double ft = k * double(cfg.MapRange) * 1000;
     if (ft >= 999999) continue;
     char buf[32];
     const long v = long(ft);
@@ -513,7 +513,7 @@ void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy) {
         else if (x <= 416) f = 8;
         else if (x <= 440) f = 16;
         else f = 32;
-        view.R *= f;
+        cfg.MapRange *= f;
         key = HomeKey();
         view.CurLat = view.ZoomLat;
         view.CurLon = view.ZoomLon;
@@ -558,14 +558,4 @@ void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy) {
 void MouseMove(float dx, float dy) {
   if (dx == 0 && dy == 0) return;
   StepCursor(dx, dy);
-}
-
-void InitGeometry() {
-  // TODO: perspective constants from the vertical factor; draw and keep the cursor marker.
-}
-
-void RdMouse(SerialPort&, std::string& key, float& dx, float& dy) {
-  // TODO: decode the serial mouse packets.
-  key.clear();
-  dx = dy = 0;
 }

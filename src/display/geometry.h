@@ -13,12 +13,11 @@ void FmtPos(float lat, float lon, std::string& latText, std::string& lonText);
 // the symbol-table character (column 34) and the symbol code (column 44).
 void GetPos(const std::string& rec, float& lat, float& lon, std::string& symTable,
             std::string& symCode);
-// The map view, the cursor and the saved-view bookkeeping (the saved slots themselves are the
-// settings' ViewLat/ViewLon/ViewRange, 1 from the catalogue, 3 5 7 9 kept in the configuration).
+// The map view beside its centre and range, the cursor and the saved-view bookkeeping. The centre
+// and range are kept with the configuration (cfg.MapLat, cfg.MapLon WEST, cfg.MapRange: R
+// statute miles span 200 pixels, held in [1/32, 8192]); the saved slots are cfg.ViewLat/ViewLon/
+// ViewRange (1 from the catalogue, 3 5 7 9 kept in the configuration).
 struct MapView {
-  float CenLat = 0;  // map centre, degrees north
-  float CenLon = 0;  // map centre, degrees WEST
-  float R = 64;      // range: R statute miles span 200 pixels; held in [1/32, 8192]
   // Projection factors, recomputed at every full redraw (ViewFactors).
   float Scale = 10000.0f / 64;  // pixels per degree of latitude
   float CosFactor = 1;          // cos(centre latitude)

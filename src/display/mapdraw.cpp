@@ -6,6 +6,7 @@
 #include "display/geometry.h"
 #include "display/mapfiles.h"
 #include "display/screens.h"
+#include "files/settings.h"
 #include "platform/screen.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -35,7 +36,7 @@ void PltLines() {
   mapdraw.RedrawMode = kRedrawFull;
 
   // The 200-pixel scale bar under the map.
-  PrintAt(n, 16, "|<--" + Left(Str(view.R), 5) + " Statute Mi -->", TextFg(), TextBg());
+  PrintAt(n, 16, "|<--" + Left(Str(cfg.MapRange), 5) + " Statute Mi -->", TextFg(), TextBg());
   PrintAt(n, 40, "|", TextFg(), TextBg());
   Box(120, int(348 * disp.v), 320, int(349 * disp.v), 14);
   FeatOff();

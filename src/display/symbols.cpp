@@ -360,7 +360,7 @@ void DrawSymbol(const std::string& sym, float course, float speed, float fx, flo
   if (code == 'l') {
     DrawArea(x, y, Round(speed), Round(course), colour, width);
   } else if (code == 'i') {
-    if (view.R > 8) {
+    if (cfg.MapRange > 8) {
       // An island with a palm tree.
       Circle(x, y, 15, colour, 0, 2 * kPi, 0.3);
       Turtle(x, y, "r4m+3,-4u10f5m-2,-4m+5,+3m-6,-2m+5,-2m-5,+2e3m-5,+3g7", colour);
@@ -428,8 +428,8 @@ int UnitColour(const std::string& rec, int mode) {
     float lat, lon;
     std::string t, s;
     GetPos(rec, lat, lon, t, s);
-    const float near = view.R / 60;
-    if (std::fabs(lat - view.CenLat) < near && std::fabs(lon - view.CenLon) < near && WxAlarmHit(rec))
+    const float near = cfg.MapRange / 60;
+    if (std::fabs(lat - cfg.MapLat) < near && std::fabs(lon - cfg.MapLon) < near && WxAlarmHit(rec))
       c = 12;
   }
   const int w = Instr(44, rec, "WIDE-R");
@@ -478,7 +478,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
     symCse = LatToY(lat + a * a / 1500);
     symSpd = LonToX(t == 6 ? lon - b * b / 1500 : lon + b * b / 1500);
     const int brace = Instr(53, rec, "{");
-    if (brace > 0) width = float(Val(Mid(rec, brace + 1, 3)) / view.R * 182);
+    if (brace > 0) width = float(Val(Mid(rec, brace + 1, 3)) / cfg.MapRange * 182);
   } else if (On(cfg.DR) && cse != 0 && spd != 0 && sym != "_" && sym != "W" && sym != "?") {
     age = StampAge(Mid(rec, 18, 8));
     const float dist = std::min(age * spd, 512.0f);
@@ -501,7 +501,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
     if (p > 44 && int(rec.size()) >= p + 8) {
       float alt = float(Val(Mid(rec, p + 3, 6))) - cfg.GroundLevel;
       if (alt < 0) alt = 0;
-      const float h = alt / (10000 * view.R) * 292 * disp.v * 2;
+      const float h = alt / (10000 * cfg.MapRange) * 292 * disp.v * 2;
       const float top = 292 * disp.v - h;
       Line(Round(x), Round(y), Round(x), Round(top), 7);
       Circle(Round(x), Round(y), 3, 15);
@@ -538,7 +538,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
       const int qq = int(q - 100 * std::floor(q / 100));
       uint16_t style = 0xFFFF;
       if (qq < 8) style = uint16_t((1u << (2 * qq)) - 1);
-      const float nm = std::min(8 * view.R, 512.0f);
+      const float nm = std::min(8 * cfg.MapRange, 512.0f);
       float la2, lo2;
       PointAt(lat, lon, brg, nm, la2, lo2);
       float bx = LonToX(lo2), by = LatToY(la2);
@@ -558,10 +558,10 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
         text = Mid(rec, o + 1, e - o - 1);
         lx -= 16;
       }
-      if (view.R > 32) show = false;
+      if (cfg.MapRange > 32) show = false;
     }
-    if ((sym == "q" && view.R < 128) || (sym == "?" && view.R < 8) ||
-        ((sym == "i" || sym == "c") && view.R < 512) || sym == " " || sym.empty())
+    if ((sym == "q" && cfg.MapRange < 128) || (sym == "?" && cfg.MapRange < 8) ||
+        ((sym == "i" || sym == "c") && cfg.MapRange < 512) || sym == " " || sym.empty())
       show = false;
     if (keys.LastKey == "J" && age > 2) show = false;
     if (star && !On(marked)) show = false;
