@@ -12,6 +12,7 @@
 #include "reception/station_tables.h"
 #include "text/text.h"
 #include "transmit/pause.h"
+#include "transmit/schedule.h"
 #include "transmit/tnc.h"
 
 Channels chan;
@@ -138,6 +139,7 @@ std::array<std::string, kViewSlots> ViewLines() {
 void PollTnc() {
   while (TncWaiting() >= 1) {
     tables.ReportReady = 0;
+    framing.BcnFlag = 0;
     nav.VtgDone = 0;
     tables.Tag = "Hrd:";
     std::string line = TncRead(1);
@@ -146,6 +148,7 @@ void PollTnc() {
       ViewStore(line);
       nav.Displaced = -1;
       chan.PacketCount += 1;
+      sched.LoadCount += 1;  // the channel-load meter counts every line taken
       std::string newRec, second;
       DoRcvPkt(line, newRec, second);
       int station = tables.PIdx;

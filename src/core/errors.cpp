@@ -125,7 +125,7 @@ void FatalReport(int number) {
   double start = CurrentClock().LocalEpoch();
   for (;;) {
     std::string k = InKey();
-    if (k == "\r" || k == "\n") break;
+    if (k == "\r" || k == "\n" || QuitRequested()) break;
     if (Headless() && CurrentClock().LocalEpoch() - start >= 20) break;
     if (k.empty()) Idle(0.05);
   }

@@ -17,6 +17,7 @@
 #include "files/help.h"
 #include "files/settings.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "reception/station_tables.h"
@@ -90,6 +91,11 @@ void Startup() {
   Guarded(HelpBox);
   SuspendBanner();
   Guarded(SymbolInit);
+  // The station directory's working subdirectories (backups, track histories, logs).
+  for (const char* sub : {"BAKS", "HSTS", "LOGS"})
+    Guarded([sub] {
+      if (!DirExists(sub)) MakeDir(sub);
+    });
   // 7. The configuration; a missing file (error 53) means a first run.
   // The demo station brings its configuration in memory.
   errs.LastErr = 0;

@@ -1,0 +1,59 @@
+#include "core/startup.h"
+
+#include "core/cmdline.h"
+#include "core/mainloop.h"
+#include "display/screens.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "platform/sound.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
+#include "core_fixture.h"
+
+namespace {
+
+using StartupTest = CoreTest;
+
+std::string Row(int r) { return TextRow(screen.visible, r); }
+
+// No configuration file: the first-run values, the TNC on COM1 initialised and flushed, and the
+// banner; with "/B" and no backup the missing file is named and start-up goes on.
+TEST_F(StartupTest, FirstRunWithAMissingBackup) {
+  dir->Put("SYSTEM/initTAPR.tnc", "* comment\r\nECHO OFF\r\n");
+  tnc = InstallFakePort(1);
+  opts.loadBackup = true;
+  ClearRecordedTones();
+  Startup();
+  EXPECT_TRUE(start.FirstRunDone);
+  // Both missing files were reported (two tones each); the TNC's status field has since
+  // covered the end of the note at column 52.
+  EXPECT_EQ(Mid(Row(1), 52, 8), "BAKS\\BAC");
+  EXPECT_EQ(RecordedTones().size(), 4u);
+  EXPECT_EQ(tables.PCount, 0);
+  EXPECT_EQ(cfg.Callsign, "N0CALL   ");
+  EXPECT_EQ(cfg.TncPort, "COM1:");
+  EXPECT_EQ(tables.PList[0].size(), 80u);
+  EXPECT_EQ(tables.PList[0].substr(0, 17), "N0CALL    " + timetags.HeardTag);
+  EXPECT_EQ(RTrim(tables.PList[0].substr(17)), timetags.TimeTag + "0000.00N/00000.00W/NewUser");
+  EXPECT_EQ(RTrim(tables.LList[0].substr(25)), "VELT " + std::string(VELT_VERSION) + " on line.");
+  ASSERT_TRUE(chan.Tnc);
+  EXPECT_EQ(chan.TncSettings, "COM1:9600,N,8,1,CS0,DS0,CD0");
+  EXPECT_NE(tnc->TakeWritten().find("MYCALL N0CALL\r"), std::string::npos);
+  EXPECT_EQ(RTrim(Row(disp.N - 2)),
+            "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
+  EXPECT_EQ(RTrim(Row(disp.N)),
+            "*****|    Hit  H  or ?  for Help    |***|    Hit Space Bar to draw MAP   |*****");
+  EXPECT_EQ(errs.FileName, "COMM");
+  EXPECT_EQ(cfg.MapLat, 39.75f);
+  EXPECT_EQ(cfg.ViewRange[3], 8);
+}
+
+TEST_F(StartupTest, WhatTheTncSaysBeforeTheLoopIsDropped) {
+  tnc = InstallFakePort(1);
+  tnc->Push("cmd:cmd:cmd:\r\n");
+  Startup();
+  EXPECT_EQ(TncWaiting(), 0);
+  EXPECT_EQ(chan.TncBuffer, "");
+}
+
+}  // namespace
