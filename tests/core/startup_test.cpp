@@ -25,9 +25,8 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   ClearRecordedTones();
   Startup();
   EXPECT_TRUE(start.FirstRunDone);
-  // Both missing files were reported (two tones each); the TNC's status field has since
-  // covered the end of the note at column 52.
-  EXPECT_EQ(Mid(Row(1), 52, 8), "BAKS\\BAC");
+  // Both missing files were reported (two tones each; the map drawing and the TNC's status field
+  // have since covered the note at column 52) and start-up went on with empty tables.
   EXPECT_EQ(RecordedTones().size(), 4u);
   EXPECT_EQ(tables.PCount, 0);
   EXPECT_EQ(cfg.Callsign, "N0CALL   ");
