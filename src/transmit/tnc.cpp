@@ -11,6 +11,7 @@
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -281,7 +282,8 @@ void TncTalk(const std::string& kind, const std::string& note) {
     }
     std::string key = InKey();
     if (key.empty()) {
-      if (std::fabs(DaySeconds() - lastActivity) > timeout) break;
+      // Left alone too long, or the window is being closed: leave as with Esc.
+      if (std::fabs(DaySeconds() - lastActivity) > timeout || QuitRequested()) break;
       Idle(0.05);
       continue;
     }
@@ -336,7 +338,7 @@ void DeviceTalk() {
   int col = 1;
   for (;;) {
     std::string key = InKey();
-    if (key == kEsc) break;
+    if (key == kEsc || (key.empty() && QuitRequested())) break;
     if (!key.empty()) {
       if (!typing) {
         PrintAt(disp.N, 1, Space(80), TextFg(), TextBg());

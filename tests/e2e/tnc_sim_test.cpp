@@ -7,9 +7,14 @@
 
 #include "core/channels.h"
 #include "core/world.h"
+#include "display/screens.h"
 #include "files/settings.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "platform/serial.h"
+#include "platform/sound.h"
 #include "reception/station_tables.h"
 #include "support/child_process.h"
 #include "support/temp_station.h"
@@ -80,12 +85,27 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
         },
         5);
     EXPECT_NE(heard.find(c.heardBack), std::string::npos) << heard << "\n" << ReadWholeFile(log);
+
+    // Asked for its UNPROTO line, it answers so that the path reads back as " VIA RELAY" (the
+    // way the path command reads it: flush, "UN ", a second read when the first is short).
+    TncWrite(kCtrlC);
+    Wait(0.3f);
+    TncFlush();
+    chan.TncBuffer.clear();
+    TncWrite("UN \r");
+    std::string un = TncRead(1);
+    if (un.size() < 8) un = TncRead(1);
+    int v = Instr(7, UCase(un), "VIA") - 1;
+    EXPECT_TRUE(v > 11 && v < 21) << "[" << un << "]";
+    EXPECT_EQ(Mid(un, v), " VIA RELAY");
     chan.Tnc.reset();
 
     std::vector<std::string> expected = {"^C", "^C", "^C"};
     for (const std::string& cmd : FileCommands("initTAPR.tnc")) expected.push_back(cmd);
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-    std::string last = c.tail.back();
+    expected.push_back("^C");
+    expected.push_back("cmd UN");
+    std::string last = "cmd UN";
     ASSERT_TRUE(WaitUntil(
         [&] { return ReadWholeFile(log).find(last.substr(last.find(' '))) != std::string::npos; },
         10));
@@ -94,6 +114,56 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
     events.erase(events.begin());  // "start TAPR on /dev/pts/N"
     EXPECT_EQ(events, expected);
   }
+}
+
+// The TNC reports a connection: the packet reader opens the terminal, which rings, puts the TNC
+// back in converse mode for the caller, and on Esc leaves with the exit commands (the "D" ends the
+// connection).
+TEST(TncSimEndToEnd, AnIncomingConnectionOpensTheTerminal) {
+  ResetWorld();
+  TempStationDir dir;
+  std::string log = dir.path() + "/tnc-sim.log";
+  ChildProcess sim(
+      {VELT_BINARY_DIR "/tnc-sim", "--log", log, "--converse", "--connect", "KD0XYZ@0.3"});
+  ASSERT_TRUE(sim.Started());
+  std::string hello = sim.ReadLine(10);
+  ASSERT_EQ(hello.rfind("tnc-sim is /dev/", 0), 0u) << hello;
+  SetPortEndpoint(1, hello.substr(std::string("tnc-sim is ").size()));
+  chan.Tnc = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", kTncBufferLength);
+  tables.PList[0] = Pad("N0CALL", 80);
+
+  // Esc once the terminal says how to leave it.
+  struct EscWhenShown : KeySource {
+    std::string Next() override {
+      return TextRow(screen.active, disp.N).find("To return to VELT, hit ESCAPE") !=
+                     std::string::npos
+                 ? "\x1b"
+                 : "";
+    }
+  } keys;
+  UseKeySource(&keys);
+  ClearRecordedTones();
+  ASSERT_TRUE(WaitUntil(
+      [] {
+        Idle(0.01);
+        return TncWaiting() > 9;
+      },
+      5));
+  PollTnc();
+  UseKeySource(nullptr);
+  EXPECT_EQ(RecordedTones().size(), 9u);
+  chan.Tnc.reset();
+
+  ASSERT_TRUE(
+      WaitUntil([&] { return ReadWholeFile(log).find("cmd CONV") != std::string::npos; }, 10))
+      << ReadWholeFile(log) << "\n[" << tables.Tag << "] [" << chan.TncLineText << "]";
+  std::vector<std::string> events = SimLogEvents(log);
+  ASSERT_FALSE(events.empty());
+  events.erase(events.begin());
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"connect KD0XYZ", "^C", "cmd FLOW on", "cmd BK off",
+                                      "cmd Echo ON", "cmd K", "^C", "cmd Echo OFF", "cmd FLOW off",
+                                      "cmd MCON off", "cmd D", "disconnect KD0XYZ", "cmd CONV"}));
 }
 
 }  // namespace

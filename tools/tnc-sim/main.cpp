@@ -225,7 +225,7 @@ class Tnc {
     connected_ = true;
     remote_ = Upper(call);
     gLog.Line("connect " + remote_);
-    Out(Eol() + "*** CONNECTED to " + remote_ + Eol());
+    Out("*** CONNECTED to " + remote_ + Eol());
     converse_ = true;
   }
 
