@@ -48,13 +48,15 @@ class RealClock : public ClockDevice {
 RealClock realClock;
 ClockDevice* current = &realClock;
 
+// Never destroyed, so objects that globals own may still remove their hooks and descriptors
+// while the program exits.
 std::vector<IdleHook>& Hooks() {
-  static std::vector<IdleHook> hooks;
-  return hooks;
+  static auto* hooks = new std::vector<IdleHook>;
+  return *hooks;
 }
 std::vector<int>& Fds() {
-  static std::vector<int> fds;
-  return fds;
+  static auto* fds = new std::vector<int>;
+  return *fds;
 }
 
 // A small, fast, seedable generator (xorshift32); the same seed gives the same sequence.

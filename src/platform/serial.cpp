@@ -22,9 +22,10 @@ constexpr size_t kMaxPump = 65536;  // bytes taken from one endpoint in one idle
 std::array<std::string, 4> portOverrides;  // --port, empty = not overridden
 
 class Channel;
+// Never destroyed: channels held by globals close after every function-local static is gone.
 std::vector<Channel*>& OpenChannels() {
-  static std::vector<Channel*> channels;
-  return channels;
+  static auto* channels = new std::vector<Channel*>;
+  return *channels;
 }
 
 void PumpSerialPorts();
