@@ -94,3 +94,16 @@ void GetDfUnit(std::string&, float, int) {
 void DfReport() {
   // TODO: read the DF unit through the TNC port and make the own DF report.
 }
+
+void DfEntry(std::string&) {
+  // TODO: enter a DF bearing or signal report
+}
+
+void PhgEntry(std::string_view, std::string&) {
+  // TODO: enter power, height and gain
+}
+
+void FadePoint(const std::string&, std::string& rec) {
+  // TODO: make a fade-point object record
+  rec.clear();
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The data extension of a station record (columns 45 on) for symbol code `sym`.
 struct ExtData {
@@ -31,3 +32,10 @@ void BeamHourCheck();
 void GetDfUnit(std::string& rec, float elapsed, int port);
 // A DF report from the unit that shares the TNC port (DFSP), into the own record.
 void DfReport();
+
+// Hand entry of a DF bearing or an omni report into a record.
+void DfEntry(std::string& rec);
+// Power, height and gain entry into a record (mode "PHG").
+void PhgEntry(std::string_view mode, std::string& rec);
+// F5: a fade-point object at the cursor ("New pass configuration"); rec empty when none.
+void FadePoint(const std::string& cursorText, std::string& rec);

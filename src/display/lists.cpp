@@ -23,3 +23,24 @@ void ClampLStart(int) {
 void LatestRow(int) {
   // TODO: rewrite the entry's row of the latest-packets list.
 }
+
+void PickOnMap() {
+  // TODO: hook the station nearest the cursor
+}
+
+int RowEntry() {
+  // TODO: the entry index at the hooking circle
+  return -2;
+}
+
+void HookCursor(int) {
+  // TODO: move the hooking circle one text row
+}
+
+void ListPaging(int) {
+  // TODO: page the shown list and redraw it
+}
+
+void FindCall() {
+  // TODO: find a station by callsign or grid square
+}

@@ -15,3 +15,14 @@ void StationBeacons(int lidx);
 void ClampLStart(int count);
 // Rewrites the latest-packet row of L-List entry `lidx` when that list is shown.
 void LatestRow(int lidx);
+
+// Enter on the map: hooks (or unhooks) the station nearest the cursor.
+void PickOnMap();
+// The entry index at the hooking circle, or -2.
+int RowEntry();
+// Moves the hooking circle one row (direction -1, 0 or +1).
+void HookCursor(int direction);
+// The zoom keys on a list screen: the page start moves by delta (0: stays) and the list is redrawn.
+void ListPaging(int delta);
+// OPERATIONS Find: a station by callsign or grid square.
+void FindCall();

@@ -23,3 +23,12 @@ void FindMap() {
   if (On(cfg.QthUnset)) QthHint();
   if (!On(syms.ShowAll)) ShowJust(syms.Filter);
 }
+
+void MAPcmds() {
+  // TODO: the MAPcmds menu
+}
+
+void ScaleBorders(float factor) {
+  maps.BorderSize *= factor;
+  // TODO: redraw the borders at the new size (ShowBrdrs)
+}

@@ -28,3 +28,8 @@ extern MapFiles maps;
 void FindMap();
 // Reads the map catalogue (at start-up and after the Chng command) and takes its map defaults.
 void ReadList();
+
+// M: the map commands menu.
+void MAPcmds();
+// F3/F4: the range below which map borders are drawn x factor, then the borders redrawn.
+void ScaleBorders(float factor);

@@ -29,3 +29,11 @@ void BkSave(const std::string&) {
 void BeaconLog() {
   // TODO: append the oldest AllList beacon to the beacon log.
 }
+
+void FileCmds() {
+  // TODO: the FILE CMDs menu
+}
+
+void ReplayPick() {
+  // TODO: pick a station and replay its track history
+}

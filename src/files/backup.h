@@ -16,3 +16,8 @@ void BkRead(const std::string& file);
 void BkSave(const std::string& defaultName);
 // Appends the AllList's oldest beacon to the beacon log.
 void BeaconLog();
+
+// F: the FILE CMDs menu.
+void FileCmds();
+// FILE CMDs R and OPERATIONS R: replay the track history of one station.
+void ReplayPick();

@@ -15,3 +15,17 @@ void CfgLoad() {
 void FirstRun(const std::string&) {
   // TODO: the first-run dialog; writes the configuration file.
 }
+
+std::string ControlsMenu() {
+  // TODO: the CONTROLS menu and its sub-menus
+  return {};
+}
+
+std::string SetupMenu() {
+  // TODO: the SETUP menu and its sub-menus
+  return {};
+}
+
+void CfgSave() {
+  // TODO: ask for the extension and write the configuration file
+}

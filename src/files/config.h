@@ -10,3 +10,10 @@ std::string CfgFileName();
 void CfgLoad();
 // The first-run dialog, with the program's version text.
 void FirstRun(const std::string& version);
+
+// C: the CONTROLS menu; returns the last answer given in it.
+std::string ControlsMenu();
+// Alt-S: the SETUP menu; returns "SAVE" when the file is to be written, "DoPos" for the positions list.
+std::string SetupMenu();
+// Writes the configuration file (asks for its extension).
+void CfgSave();

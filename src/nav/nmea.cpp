@@ -59,3 +59,11 @@ std::string StnSymbol(const std::string& key) {
   }
   return sym;
 }
+
+void NmeaOut(int) {
+  // TODO: write GGA and VTG sentences for the station
+}
+
+void ForgetFix() {
+  // TODO: clear the last-fix time
+}

@@ -32,3 +32,8 @@ void NMEA(std::string& line, int offset, const std::string& key, std::string& ne
 // station's chosen symbol; else "{x}" at columns 18-20 of its latest packet; else the default
 // symbol of its SSID 1-15; else "/".
 std::string StnSymbol(const std::string& key);
+
+// GGA and VTG sentences of a station to the device port.
+void NmeaOut(int index);
+// F8: forgets the time of the last fix, so the next fix is taken at once.
+void ForgetFix();

@@ -25,3 +25,11 @@ void parseGdSq(const std::string&, int, const std::string&, std::string& positio
   ambiguity = 0;
   rest = "c";
 }
+
+void DXall() {
+  // TODO: write the DX prefixes on the map
+}
+
+void DxFilter() {
+  // TODO: ask the DX-spot band filter
+}

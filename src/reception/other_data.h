@@ -17,3 +17,8 @@ void DxLine(std::string& line, int k, const std::string& info, const std::string
 // "/DDMM.mmN/DDDMM.mmW" or empty, ambiguity digits and the rest of the report.
 void parseGdSq(const std::string& text, int start, const std::string& call, std::string& position,
                int& ambiguity, std::string& rest);
+
+// Alt-A: writes every DX call-area prefix at its place on the map.
+void DXall();
+// Alt-F: the DX-spot band filter.
+void DxFilter();

@@ -32,3 +32,15 @@ void OwnHeardBack() {
 void SatWatch(const std::string&) {
   // TODO: SatHeard := now when the key names the satellite of LastPath.
 }
+
+void XmtCmd() {
+  // TODO: the XMT menu
+}
+
+void NetConKey() {
+  // TODO: switch net-control cycling on or off
+}
+
+void NetConCaution() {
+  // TODO: show the NETCON caution line while cycling is on
+}

@@ -32,3 +32,10 @@ void MeteorBurst();
 void OwnHeardBack();
 // Space mode: a packet from `key` may be the satellite digipeater of the last path used.
 void SatWatch(const std::string& key);
+
+// X: the XMT menu.
+void XmtCmd();
+// Ctrl-N: net-control cycling on (asks the period) or off.
+void NetConKey();
+// The caution line shown after every key while net-control cycling is on.
+void NetConCaution();

@@ -15,3 +15,7 @@ void WxAlarmChk(const std::string&, float&) {
 void WxShow(int) {
   // TODO: show the station's weather line at row 1, column 17.
 }
+
+void WxCmds() {
+  // TODO: the WX cmds menu
+}

@@ -12,3 +12,6 @@ void WxRemote(const std::string& text, int k, std::string& rpt);
 void WxAlarmChk(const std::string& rec, float& wx);
 // The one-line weather display of P-List entry i at row 1, column 17.
 void WxShow(int i);
+
+// W: the WX cmds menu.
+void WxCmds();
