@@ -51,9 +51,17 @@ void Do(const std::string& name, Fn&& fn) {
 }
 
 // A command name with its arguments, as the recorder sees it: "Zoom .5", "MoveCursor -20,0".
-std::string Named(const char* name, double a) { return name + Str(a); }
+std::string Named(const char* name, double a) {
+  std::string s = name;
+  s += ' ';
+  s += LTrim(Str(a));
+  return s;
+}
 std::string Named(const char* name, int a, int b) {
-  return std::string(name) + Str(a) + "," + LTrim(Str(b));
+  std::string s = Named(name, a);
+  s += ',';
+  s += LTrim(Str(b));
+  return s;
 }
 
 bool OnMap() { return disp.ScreenMode == "MAP"; }

@@ -1,0 +1,162 @@
+#include "core/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/world.h"
+#include "display/screens.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "reception/station_tables.h"
+
+namespace {
+
+std::vector<std::string> reached;
+void Record(const std::string& command) { reached.push_back(command); }
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  VirtualClock clock;
+  KeyQueue queue;
+  void SetUp() override {
+    ResetWorld();
+    UseClock(&clock);
+    UseKeySource(&queue);
+    DetectDisplay();
+    reached.clear();
+    SetCommandRecorder(Record);
+  }
+  void TearDown() override {
+    SetCommandRecorder(nullptr);
+    UseKeySource(nullptr);
+    UseClock(nullptr);
+  }
+};
+
+struct Case {
+  const char* screen;  // screen mode name
+  int hooked;          // hooked P-List index, -1 none
+  std::vector<std::string> keys;  // the command key, then the answers its menus get
+  std::vector<std::string> commands;
+};
+
+TEST_F(DispatchTest, KeysReachTheirCommands) {
+  const std::string up = ExtKey(scan::Up), pgUp = ExtKey(scan::PgUp), pgDn = ExtKey(scan::PgDn);
+  const Case cases[] = {
+      // letters in either case
+      {"MAP", -1, {"a"}, {"AllBeacons"}},
+      {"MAP", -1, {"Q"}, {"Quit"}},
+      {"MAP", -1, {"v"}, {"ViewScreen"}},
+      {"MAP", -1, {">"}, {"LatestList"}},
+      {"MAP", -1, {"z"}, {}},
+      {"MAP", -1, {"\t"}, {"StatusLines"}},
+      // the digit rule: odd digits recall their view, even ones move the cursor 20 pixels
+      {"MAP", -1, {"5"}, {"GoView 5"}},
+      {"MAP", -1, {"1"}, {"GoView 1"}},
+      {"MAP", -1, {"2"}, {"MoveCursor 0,20"}},
+      {"MAP", -1, {"4"}, {"MoveCursor -20,0"}},
+      {"MAP", -1, {"0"}, {}},
+      // keys that depend on a hooked station
+      {"MAP", -1, {"k"}, {"KillLine"}},
+      {"MAP", 3, {"k"}, {"KillObject 3"}},
+      {"MAP", 0, {"k"}, {"KillLine"}},  // the own station is never killed as an object
+      {"MAP", -1, {"d"}, {"DigiList"}},
+      {"MAP", 2, {"D"}, {"DeleteHooked 2"}},
+      {"MAP", -1, {ExtKey(scan::Insert)}, {}},
+      {"MAP", 2, {ExtKey(scan::Insert)}, {"MoveObject 2"}},
+      {"MAP", -1, {"\r"}, {"PickOnMap"}},
+      {"MAP", 4, {"\r"}, {"PickOnMap", "NmeaOut 4"}},
+      // zoom keys on the map, paging on the lists
+      {"MAP", -1, {pgUp}, {"Zoom 2"}},
+      {"MAP", -1, {pgDn}, {"Zoom .5"}},
+      {"MAP", -1, {ExtKey(scan::CtrlPgUp)}, {"Zoom 8"}},
+      {"MAP", -1, {ExtKey(scan::CtrlPgDn)}, {"Zoom .125"}},  // arrives as 118, handled as 86
+      {"MAP", -1, {ExtKey(scan::Home)}, {"Zoom 1"}},
+      {"POSITS", -1, {pgUp}, {"ListPaging -16"}},
+      {"LSL", -1, {pgDn}, {"ListPaging 16"}},
+      {"ALL", -1, {ExtKey(scan::Home)}, {"ListPaging 0"}},
+      {"POSITS", -1, {"\r"}, {"HookCmds"}},
+      {"LSH", -1, {"\r"}, {"LHookCmds"}},
+      // arrows: 5 pixels on the map, the hooking circle on a list; Alt-F keys act as arrows
+      {"MAP", -1, {up}, {"MoveCursor 0,-5"}},
+      {"MAP", -1, {ExtKey(scan::AltF1)}, {"MoveCursor 0,-5"}},
+      {"MAP", -1, {ExtKey(107)}, {"MoveCursor -5,0"}},   // Alt-F4 acts as Left
+      {"MAP", -1, {ExtKey(111)}, {"HomeView"}},          // Alt-F8 acts as End
+      {"MAP", -1, {ExtKey(scan::AltF10)}, {"Zoom .5"}},  // Alt-F10 acts as PgDn
+      {"POSITS", -1, {up}, {"HookCursor -1"}},
+      {"POSITS", -1, {ExtKey(scan::Right)}, {"HookCursor 0"}},
+      // function and Alt keys
+      {"MAP", -1, {ExtKey(65)}, {"TextRows"}},
+      {"MAP", -1, {ExtKey(67)}, {"FitAll"}},
+      {"MAP", -1, {ExtKey(61)}, {"BorderSize .5"}},
+      {"MAP", -1, {ExtKey(scan::AltS)}, {"SetupMenu"}},
+      {"MAP", -1, {ExtKey(scan::AltT)}, {"TlmScreen"}},
+      {"MAP", -1, {ExtKey(scan::AltX)}, {}},
+      // the two menus of the dispatcher: their answers, Enter and no answer
+      {"MAP", -1, {"i", "d"}, {"InputsMenu", "DfOwnReport"}},
+      {"MAP", -1, {"I", "u"}, {"InputsMenu", "UplinkOwnPos"}},
+      {"MAP", -1, {"i", "\r"}, {"InputsMenu"}},
+      {"MAP", -1, {"i", "x"}, {"InputsMenu"}},
+      {"MAP", -1, {"i"}, {"InputsMenu"}},  // left alone for 20 s
+      {"MAP", -1, {"o", "f"}, {"OperationsMenu", "FindCall"}},
+      {"MAP", -1, {"O", "r"}, {"OperationsMenu", "ReplayPick"}},
+      {"MAP", -1, {"o", "\r"}, {"OperationsMenu"}},
+      {"MAP", -1, {"o"}, {"OperationsMenu"}},
+  };
+  for (const auto& c : cases) {
+    std::string trace = c.screen;
+    for (const auto& k : c.keys)
+      for (unsigned char ch : k) {
+        trace += ' ';
+        trace += std::to_string(ch);
+      }
+    SCOPED_TRACE(trace);
+    reached.clear();
+    queue.keys.clear();
+    for (size_t i = 1; i < c.keys.size(); ++i) queue.Push(c.keys[i]);
+    disp.ScreenMode = c.screen;
+    tables.HookIdx = c.hooked;
+    DispatchKey(c.keys[0]);
+    EXPECT_EQ(reached, c.commands);
+    EXPECT_TRUE(queue.keys.empty());
+    EXPECT_EQ(keys.LastKey, "");
+  }
+}
+
+TEST_F(DispatchTest, PendingKeyComesFirstAndEveryKeyIsStamped) {
+  disp.ScreenMode = "MAP";
+  queue.Push("h");
+  keys.PendingKey = std::string(1, 'p');
+  clock.SetDaySeconds(1000);
+  Dispatch();
+  EXPECT_EQ(reached, std::vector<std::string>{"Positions"});
+  EXPECT_EQ(keys.PendingKey, "");
+  EXPECT_FLOAT_EQ(keys.LastKeyTime, 1000);
+  clock.SetDaySeconds(1001);
+  Dispatch();
+  EXPECT_EQ(reached, (std::vector<std::string>{"Positions", "HeardLog"}));
+  EXPECT_FLOAT_EQ(keys.LastKeyTime, 1001);
+  Dispatch();  // no key: nothing
+  EXPECT_EQ(reached.size(), 2u);
+  EXPECT_FLOAT_EQ(keys.LastKeyTime, 1001);
+}
+
+TEST_F(DispatchTest, LeavingTheMapUnhooksAndTheVisibleTextRowToggleWorks) {
+  SetCommandRecorder(nullptr);
+  // F7 runs for real: 43 rows, then back to 25 with its message.
+  disp.ScreenMode = "POSITS";
+  tables.HookIdx = 3;
+  DispatchKey(ExtKey(65));
+  EXPECT_EQ(disp.N, 43);
+  EXPECT_EQ(tables.HookIdx, -1);  // not on the map: nothing stays hooked
+  DispatchKey(ExtKey(65));
+  EXPECT_EQ(disp.N, 25);
+  // A menu left alone changes nothing and returns after 20 s.
+  double t0 = clock.LocalEpoch();
+  DispatchKey("o");
+  EXPECT_NEAR(clock.LocalEpoch() - t0, 20, 0.1);
+}
+
+}  // namespace
