@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/errors.h"
 #include "core/mainloop.h"
 #include "core/prompt.h"
 #include "core/world.h"
@@ -363,19 +364,8 @@ void InputsMenu() {
           std::size(kInputs));
 }
 
-// OPERATIONS C: which port to talk to.
-void CommCmd() {
-  std::string k = OneKey("COMMunicate with GPS, WX, DF or TNC port");
-  if (k == "T" || k.empty())
-    TncTalk("T", "Entering CMD: mode...");
-  else if ((k == "G" && (On(cfg.Hsp) || On(cfg.Spm))) || (k == "D" && On(cfg.Dfsp)))
-    TncTalk(k, "Entering HSP: mode...");
-  else
-    DeviceTalk();
-}
-
 const MenuKey kOperations[] = {
-    {'C', "CommCmd", CommCmd},
+    {'C', "CommCmd", CommCmd},  // which port to talk to
     {'D', "PathMenu", PathMenu},
     {'F', "FindCall", FindCall},
     {'P', "SendPing",
@@ -418,6 +408,7 @@ void DispatchKey(std::string key) {
   // keys 32 below them (Alt-F1 acts as Up, Ctrl-PgDn as Shift-F3 ...).
   key = UCase(key);
   keys.LastKey = key;
+  errs.LastCmd = key;
   if (key.size() == 1) {
     char c = key[0];
     if (c == '1' || c == '3' || c == '5' || c == '7' || c == '9')
@@ -436,7 +427,7 @@ void DispatchKey(std::string key) {
   AfterKey();
 }
 
-void Dispatch() {
+bool Dispatch() {
   std::string key;
   if (keys.PendingKey.empty()) key = InKey();
   if (!keys.PendingKey.empty()) {
@@ -445,6 +436,7 @@ void Dispatch() {
   }
   // A held key only moves the cursor marker; the readout follows once the keys pause.
   if (std::fabs(DaySeconds() - keys.LastKeyTime) > 0.1f && On(view.ReadoutStale)) PlotCur();
-  if (key.empty()) return;
+  if (key.empty()) return false;
   DispatchKey(std::move(key));
+  return true;
 }

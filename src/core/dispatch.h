@@ -14,8 +14,8 @@ struct KeyState {
 };
 extern KeyState keys;
 
-// Looks for one key and runs its command.
-void Dispatch();
+// Looks for one key and runs its command; true when there was a key.
+bool Dispatch();
 // Routes one key text (already taken from the keyboard) as Dispatch does, with the bookkeeping.
 void DispatchKey(std::string key);
 

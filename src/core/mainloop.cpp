@@ -125,21 +125,9 @@ void Housekeep() {
 }
 
 void KeyboardStep() {
-  std::string key = InKey();
-  if (key.empty() && QuitRequested()) key = "Q";  // closing the window is the same as Q
-  if (key.empty()) return;
-  loop.Busy = true;
-  keys.LastKeyTime = DaySeconds();
-  std::string k = UCase(key);
-  errs.LastCmd = k;
-  if (k == "Q") {
-    QuitCommand();
-  } else if (k == "V") {
-    ViewScreen(true);
-  } else {
-    DispatchKey(key);
-    if (disp.ScreenMode == "VIEW") ViewScreen(false);
-  }
+  // Closing the window (or a signal) is the same as Q.
+  if (keys.PendingKey.empty() && QuitRequested()) keys.PendingKey = "Q";
+  if (Dispatch()) loop.Busy = true;
 }
 
 void LoopPass() {

@@ -20,8 +20,8 @@ void LoopPass();
 [[noreturn]] void MainLoop();
 // The periodic service.
 void Housekeep();
-// The keyboard step: takes one key and routes it. Until the full dispatcher is wired in, Q and V
-// are handled here and every other key goes to DispatchKey.
+// The keyboard step: one key through the dispatcher (a quit request from the window or a signal
+// counts as Q).
 void KeyboardStep();
 // The Quit dialog (Q): any key but Q resumes; Q hands the TNC back, saves BACKUP.BK and ends
 // the program with code 0 (by throwing ProgramExit).

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "core/channels.h"
 #include "core/dispatch.h"
 #include "core/world.h"
+#include "display/geometry.h"
 #include "display/screens.h"
+#include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -35,7 +38,12 @@ void GetKey(std::string& answer) {
   for (;;) {
     key = InKey();
     if (!key.empty()) break;
-    // TODO: with a serial mouse on the device port and more than 2 bytes waiting, RdMouse supplies the key
+    // A button of the serial mouse answers too; its motion is not applied while a prompt waits.
+    if (On(cfg.Mouse) && chan.Device && DeviceWaiting() > 2) {
+      float dx = 0, dy = 0;
+      RdMouse(*chan.Device, key, dx, dy);
+      if (!key.empty()) break;
+    }
     if (Now() >= deadline) break;
     IdleUntil(deadline);
   }

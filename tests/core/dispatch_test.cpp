@@ -83,7 +83,7 @@ TEST_F(DispatchTest, KeysReachTheirCommands) {
       {"MAP", -1, {up}, {"MoveCursor 0,-5"}},
       {"MAP", -1, {ExtKey(scan::AltF1)}, {"MoveCursor 0,-5"}},
       {"MAP", -1, {ExtKey(107)}, {"MoveCursor -5,0"}},   // Alt-F4 acts as Left
-      {"MAP", -1, {ExtKey(111)}, {"HomeView"}},          // Alt-F8 acts as End
+      {"MAP", -1, {ExtKey(111)}, {"GoHome"}},          // Alt-F8 acts as End
       {"MAP", -1, {ExtKey(scan::AltF10)}, {"Zoom .5"}},  // Alt-F10 acts as PgDn
       {"POSITS", -1, {up}, {"HookCursor -1"}},
       {"POSITS", -1, {ExtKey(scan::Right)}, {"HookCursor 0"}},
