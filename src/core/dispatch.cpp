@@ -207,11 +207,7 @@ const CharKey kCharKeys[] = {
     {'2', "MoveCursor 0,20", [] { StepCursor(0, 20); }},
     {'\x0e', "NetConKey", NetConKey},  // Ctrl-N
     {'\t', "StatusLines", StatusLine},
-    {'\x1b', "CursorToCentre",
-     [] {
-       CursorToCentre();
-       PlotCur();
-     }},
+    {'\x1b', "CursorToCentre", CursorToCentre},
 };
 
 // --- extended keys ----------------------------------------------------------------------------

@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "core/world.h"
+#include "display/geometry.h"
 #include "display/screens.h"
+#include "files/settings.h"
+#include "platform/screen.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "reception/station_tables.h"
+#include "text/text.h"
 
 namespace {
 
@@ -90,7 +94,7 @@ TEST_F(DispatchTest, KeysReachTheirCommands) {
       // function and Alt keys
       {"MAP", -1, {ExtKey(65)}, {"TextRows"}},
       {"MAP", -1, {ExtKey(67)}, {"FitAll"}},
-      {"MAP", -1, {ExtKey(61)}, {"BorderSize .5"}},
+      {"MAP", -1, {ExtKey(61)}, {"ScaleBorders .5"}},
       {"MAP", -1, {ExtKey(scan::AltS)}, {"SetupMenu"}},
       {"MAP", -1, {ExtKey(scan::AltT)}, {"TlmScreen"}},
       {"MAP", -1, {ExtKey(scan::AltX)}, {}},
@@ -157,6 +161,43 @@ TEST_F(DispatchTest, LeavingTheMapUnhooksAndTheVisibleTextRowToggleWorks) {
   double t0 = clock.LocalEpoch();
   DispatchKey("o");
   EXPECT_NEAR(clock.LocalEpoch() - t0, 20, 0.1);
+}
+
+TEST_F(DispatchTest, HeldArrowMovesTheCursorEveryPassAndTheReadoutAfterThePause) {
+  SetCommandRecorder(nullptr);
+  disp.ScreenMode = "MAP";
+  UsePage(1);
+  cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 64;
+  InitGeometry();
+  ViewFactors();
+  SetCursor(cfg.MapLat, cfg.MapLon);
+  clock.SetDaySeconds(3600);
+  auto latRow = [] { return TextRow(screen.active, 2).substr(0, 16); };
+
+  // Five repeats of Up, 50 ms apart: the cursor moves 5 pixels each time.
+  float startLat = view.CurLat;
+  queue.Push(ExtKey(scan::Up));
+  Dispatch();
+  const std::string first = latRow();
+  for (int i = 0; i < 4; ++i) {
+    clock.Advance(0.05);
+    queue.Push(ExtKey(scan::Up));
+    Dispatch();
+  }
+  EXPECT_NEAR((view.CurLat - startLat) * view.Scale, 25, 0.01);
+  EXPECT_TRUE(On(view.ReadoutStale));
+  EXPECT_EQ(latRow(), first);  // the readout waits for the pause
+
+  // Passes without a key: once the keys have paused the readout shows where the cursor is.
+  for (int i = 0; i < 6; ++i) {
+    clock.Advance(0.05);
+    Dispatch();
+  }
+  EXPECT_FALSE(On(view.ReadoutStale));
+  std::string la, lo;
+  FmtPos(view.CurLat, view.CurLon, la, lo);
+  EXPECT_EQ(latRow(), " Lat  " + Left(la, 2) + " " + Right(la, 6) + " ");
+  EXPECT_NE(latRow(), first);
 }
 
 }  // namespace
