@@ -166,4 +166,31 @@ TEST(TncSimEndToEnd, AnIncomingConnectionOpensTheTerminal) {
                                       "cmd MCON off", "cmd D", "disconnect KD0XYZ", "cmd CONV"}));
 }
 
+// A traffic file is played in its order, comment lines skipped, each line as a monitor line.
+TEST(TncSimEndToEnd, PlaysATrafficFile) {
+  ResetWorld();
+  TempStationDir dir;
+  dir.Put("traffic.txt",
+          "# two stations\n0.1 KD0ABC>APRS,RELAY*:!3947.78N/10504.04W-Home\n"
+          "0.3 N0XYZ>APRS:>Net tonight\nKB0NOT>APRS:>a line without its time\n");
+  ChildProcess sim({VELT_BINARY_DIR "/tnc-sim", "--converse", "--speed", "4", "--traffic",
+                    dir.path() + "/traffic.txt"});
+  std::string hello = sim.ReadLine(10);
+  ASSERT_EQ(hello.rfind("tnc-sim is /dev/", 0), 0u) << hello;
+  SetPortEndpoint(1, hello.substr(std::string("tnc-sim is ").size()));
+  chan.Tnc = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", kTncBufferLength);
+  std::vector<std::string> heard;
+  WaitUntil(
+      [&] {
+        std::string line = TncRead(1);
+        if (!line.empty()) heard.push_back(line);
+        return heard.size() >= 3;
+      },
+      10);
+  chan.Tnc.reset();
+  EXPECT_EQ(heard, (std::vector<std::string>{"KD0ABC>APRS,RELAY*:!3947.78N/10504.04W-Home",
+                                             "N0XYZ>APRS:>Net tonight",
+                                             "KB0NOT>APRS:>a line without its time"}));
+}
+
 }  // namespace

@@ -393,3 +393,41 @@ TEST_F(TncTest, CommCommandPicksTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TncTest, DeviceTerminalWritesKeysAndShowsTheDeviceBetweenLines) {
+  auto device = std::make_shared<RecordingPort>();
+  chan.Device = device;
+  cfg.GpsOnDevice = kTrue;
+  // The device talks while no line is being typed; once a key starts a line it waits.
+  struct Script : KeySource {
+    RecordingPort* device;
+    std::string screenBefore;
+    int calls = 0;
+    std::string Next() override {
+      switch (++calls) {
+        case 1:
+          device->in = "$GPGGA,fix\r\n";
+          return "";
+        case 2:
+          screenBefore = TextRow(screen.active, 1);
+          return "A";
+        case 3:
+          device->in = "$GPRMC,later\r\n";
+          return "\r";
+        default:
+          return "\x1b";
+      }
+    }
+  } script;
+  script.device = device.get();
+  UseKeySource(&script);
+  DeviceTalk();
+  chan.Device.reset();
+  EXPECT_EQ(device->Texts(), (std::vector<std::string>{"A", "\r", "\n"}));
+  EXPECT_NE(script.screenBefore.find("$GPGGA,fix"), std::string::npos) << script.screenBefore;
+  EXPECT_NE(TextRow(screen.active, 1).find("Enter next VELT command..."), std::string::npos);
+}
+
+}  // namespace
