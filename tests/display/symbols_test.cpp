@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/dispatch.h"
+#include "core/prompt.h"
+#include "core/world.h"
+#include "display/geometry.h"
+#include "display/mapdraw.h"
+#include "display/screens.h"
+#include "display/symbols.h"
+#include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
+
+namespace {
+
+class SymbolsTest : public ::testing::Test {
+ protected:
+  VirtualClock clock;
+  KeyQueue keyQueue;
+  void SetUp() override {
+    ResetWorld();
+    UseClock(&clock);
+    UseKeySource(&keyQueue);
+    InitGeometry();
+    ClearPage();
+    cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 64;
+    ViewFactors();
+    timetags.HeardTag = "221200 ";
+  }
+  void TearDown() override {
+    UseKeySource(nullptr);
+    UseClock(nullptr);
+  }
+  // A P-List record heard now at the map centre: key, time, kind and stamp, position, extension.
+  static std::string Rec(const std::string& call, const std::string& kindStamp, char sym,
+                         const std::string& ext = "", const std::string& heard = "221200") {
+    std::string r = Pad(call, 10) + heard + " " + kindStamp + "3945.00N/10459.40W" + sym + ext;
+    return Pad(r, kPListWidth);
+  }
+  static int Lit(int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += Point(x, y) > 0;
+    return n;
+  }
+};
+
+TEST_F(SymbolsTest, EveryPictureStaysNearItsPoint) {
+  // Each symbol at the screen centre: something inside a small box round the point, nothing
+  // beyond the picture's reach (+-34 pixels), and the text grid untouched.
+  for (int c = 33; c <= 125; ++c) {
+    const std::string sym(1, char(c));
+    SCOPED_TRACE(sym);
+    ClearPage();
+    if (c == 'l')
+      DrawSymbol(sym, 170, 328, 320, 175, 4 + 10 * 14, 0);  // an area box to (328, 170)
+    else
+      DrawSymbol(sym, 0, 0, 320, 175, 14, 0);
+    EXPECT_GT(Lit(312, 167, 328, 183), 0);
+    const int total = Lit(0, 0, kScreenW - 1, kScreenH - 1);
+    EXPECT_EQ(Lit(320 - 34, 175 - 34, 320 + 34, 175 + 34), total) << "pixels far from the point";
+    if (c != '|' && c != '~') EXPECT_GT(total, 1) << "only the pixel was drawn";
+    EXPECT_EQ(TextRow(screen.active, 13), Space(80));
+  }
+  // The aircraft turns with its course: heading east it is wider than tall.
+  ClearPage();
+  DrawSymbol("'", 90, 100, 320, 175, 14, 0);
+  EXPECT_GT(Lit(325, 173, 327, 177), 0);  // the nose, right of the point
+  EXPECT_EQ(Lit(316, 160, 324, 166), 0);  // nothing where the nose points north
+}
+
+TEST_F(SymbolsTest, NumberedAndLetteredSymbolsCarryTheirGlyph) {
+  // "5": a filled box with the digit cut out in black; "C": a filled circle with the letter.
+  DrawSymbol("5", 0, 0, 100, 100, 12, 0);
+  EXPECT_EQ(Point(96, 96), 12);
+  int black = 0;
+  for (int y = 97; y <= 102; ++y)
+    for (int x = 97; x <= 104; ++x) black += Point(x, y) == 0;
+  EXPECT_GT(black, 5);
+  DrawSymbol("C", 0, 0, 200, 100, 10, 0);
+  EXPECT_EQ(Point(196, 100), 10);
+  EXPECT_EQ(Point(199, 97), 0);  // the letter's top stroke
+}
+
+TEST_F(SymbolsTest, UnitColours) {
+  struct Case {
+    const char* why;
+    std::string rec;
+    int mode;
+    float fade;
+    float update;
+    int colour;
+  };
+  const Case cases[] = {
+      {"position", Rec("K0ABC", "@221200z", '/'), 0, 0, 0, 15},
+      {"object", Rec("OBJ", "*221200z", '/'), 0, 0, 0, 13},
+      {"grid square", Rec("K0ABC", "[221200z", '/'), 0, 0, 0, 7},
+      {"own object", Rec("OBJ", "+221200z", '/'), 0, 0, 0, 14},
+      {"killed object", Rec("OBJ", "-221200z", '/'), 0, 0, 0, 8},
+      {"other kind", Rec("K0ABC", "=221200z", '/'), 0, 0, 0, 12},
+      {"raw GPS", Rec("K0ABC", "@221200z", '/', "        raw"), 0, 0, 0, 7},
+      {"fixed blue", Rec("K0ABC", "@221200z", '/'), 2, 0, 0, 1},
+      {"weather", Rec("WX", "@221200z", '_'), 0, 0, 0, 9},
+      {"WIDE-R digi", Rec("DIGI", "!221200z", '/', "WIDE-R"), 0, 0, 0, 10},
+      {"CZAR", Rec("DIGI", "!221200z", '/', "PHG5130/CZAR"), 0, 0, 0, 12},
+      {"faded after 2 h", Rec("K0ABC", "@220900z", '/', "", "220900"), 0, -1, 0, 8},
+      {"fade off", Rec("K0ABC", "@220900z", '/', "", "220900"), 0, 0, 0, 15},
+      {"just updated", Rec("K0ABC", "@220900z", '/', "", "220900"), 0, -1, -1, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ClearPage();
+    cfg.Fade = c.fade;
+    std::string rec = c.rec;
+    float update = c.update;
+    DrwUnit(update, rec, 0, "", 0, c.mode);
+    EXPECT_EQ(Point(320, 175), c.colour);
+  }
+}
+
+TEST_F(SymbolsTest, FilterAndMarks) {
+  struct Case {
+    const char* why;
+    std::string rec;
+    std::string filter;
+    float showAll, marked;
+    const char* lastKey;
+    bool drawn;
+    bool label;
+  };
+  const Case cases[] = {
+      {"show all", Rec("K0ABC", "@221200z", '>'), "DoW", -1, 0, "", true, true},
+      {"filtered out", Rec("K0ABC", "@221200z", '>'), "DoW", 0, 0, "", false, false},
+      {"rain passes DoW", Rec("K0ABC", "@221200z", '"'), "DoW", 0, 0, "", true, true},
+      {"mobile passes DoM", Rec("K0ABC", "@221200z", '>'), "DoM", 0, 0, "", true, true},
+      {"one symbol", Rec("K0ABC", "@221200z", '#'), "#", 0, 0, "", true, true},
+      {"marked", Rec("K0ABC", "@221200z", '>'), "DoW", 0, -1, "", true, true},
+      {"star: drawn, unmarked gets no label", Rec("K0ABC", "@221200z", '>'), "DoW", 0, 0, "*",
+       true, false},
+      {"star: marked keeps its label", Rec("K0ABC", "@221200z", '>'), "DoW", 0, -1, "*", true,
+       true},
+      {"old under DoL", Rec("K0ABC", "@220900z", '>', "", "220900"), "DoL", 0, 0, "", false,
+       false},
+      {"recent under DoL", Rec("K0ABC", "@221200z", '>'), "DoL", 0, 0, "", true, true},
+      {"no position", Pad("K0ABC     221200 @221200z0000.00N/00000.00W>", 80), "", -1, 0, "",
+       false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ClearPage();
+    syms.ShowAll = c.showAll;
+    keys.LastKey = c.lastKey;
+    std::string rec = c.rec;
+    float update = 0;
+    DrwUnit(update, rec, c.marked, c.filter, 0, 0);
+    EXPECT_EQ(Lit(300, 160, 340, 190) > 0, c.drawn);
+    const bool labelled = TextRow(screen.active, 13).find("K0ABC") != std::string::npos;
+    EXPECT_EQ(labelled, c.label);
+  }
+}
+
+TEST_F(SymbolsTest, StampAge) {
+  struct Case {
+    const char* heard;  // the present HeardTag
+    const char* stamp;  // type, DDHHMM, zone
+    float utcClock, zone;
+    float hours;
+  };
+  const Case cases[] = {
+      {"221200 ", " 221030 ", 0, -5, 1.5f},
+      {"010030 ", " 312330 ", 0, -5, 1},      // across the month boundary
+      {"221200 ", "@221700z", 0, -5, 0},      // a UTC stamp on a local clock
+      {"221700 ", "@221200/", -1, -5, 0},     // a local stamp on a UTC clock
+      {"221200 ", " 221230 ", 0, -5, 0},      // from the future: none
+      {"241200 ", " 201200 ", 0, -5, 48},     // held at 48 hours
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    timetags.HeardTag = c.heard;
+    cfg.UtcClock = c.utcClock;
+    cfg.TimeZone = c.zone;
+    EXPECT_NEAR(StampAge(c.stamp), c.hours, 1e-4);
+  }
+}
+
+TEST_F(SymbolsTest, LabelsAreCutAtTheRightEdge) {
+  // The label starts three columns right of the symbol and stops short of x = 616.
+  struct Case {
+    float x;
+    const char* shown;  // "" when no label at all
+  };
+  const Case cases[] = {
+      {400, "WB0QRS-15"}, {568, "WB0QRS"}, {592, "WB0"}, {612, ""}, {620, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    ClearPage();
+    const float lon = cfg.MapLon - (c.x - 320) / (view.Scale * view.XFactor);
+    std::string la, lo;
+    FmtPos(39.75f, lon, la, lo);
+    std::string rec = Pad("WB0QRS-15 221200 @221200z" + la + "/" + lo + "-", kPListWidth);
+    float update = 0;
+    DrwUnit(update, rec, 0, "", 0, 0);
+    const std::string row = TextRow(screen.active, 13);
+    const std::string shown = RTrim(Mid(row, CInt(LonToX(lon) / 8 + 3)));
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(row.size(), 80u);
+  }
+}
+
+TEST_F(SymbolsTest, CourseVectorAndPhgCircle) {
+  // Course 270 at 10 knots: 9 ln 12 = 22.4 pixels to the left (over the cos factor).
+  std::string rec = Rec("K0ABC", "@221200z", '>', "270/010");
+  float update = 0;
+  DrwUnit(update, rec, 0, "", 0, 0);
+  EXPECT_NEAR(syms.VecX2 - 320, -9 * std::log(12.0) / view.CosFactor, 0.01);
+  EXPECT_NEAR(syms.VecY2, 175, 0.01);
+  EXPECT_EQ(Point(320 - 15, 175), 15);
+  // PHG5132: 25 W, 20 ft, 3 dB, toward the east; about 7.9 miles, the circle moved east.
+  ClearPage();
+  syms.PhgMode = kPhgOn;
+  rec = Rec("K0ABC", "@221200z", '#', "PHG5132/");
+  update = 0;
+  DrwUnit(update, rec, 0, "", 0, 0);
+  const double r = std::sqrt(2 * 20 * std::sqrt(25 * std::pow(10, 0.3) / 20));
+  EXPECT_NEAR(update, r, 1e-3);
+  const int rad = int(std::floor(r * view.Scale / 51 + 0.5));
+  const int cx = int(std::floor(LonToX(cfg.MapLon - float(r / 3 / 60 / view.CosFactor)) + 0.5));
+  EXPECT_GT(cx, 320);
+  EXPECT_EQ(Point(cx + rad, 175), 15);
+  EXPECT_EQ(Point(cx - rad - 3, 175), 0);
+}
+
+TEST_F(SymbolsTest, EraseLeavesTheMapAsBefore) {
+  // A map line under the station; drawing and erasing the unit takes only the unit off.
+  Line(0, 300, 639, 300, 3);
+  std::string rec = Rec("K0ABC", "@221200z", 'T', "045/020");
+  float update = 0;
+  DrwUnit(update, rec, 0, "", 0, 0);
+  ASSERT_GT(Lit(290, 150, 350, 200), 0);
+  EraseUnit(rec);
+  EXPECT_EQ(Lit(0, 0, 639, 299), 0);
+  EXPECT_EQ(Lit(0, 300, 639, 300), 640);
+  EXPECT_EQ(TextRow(screen.active, 13), Space(80));
+}
+
+TEST_F(SymbolsTest, SsidSymbols) {
+  struct Case {
+    const char* call;
+    const char* sym;
+  };
+  const Case cases[] = {{"N0CALL", "/"}, {"N0CALL-9", ">"}, {"N0CALL-1", "a"},
+                        {"N0CALL-15", "v"}, {"N0CALL-0", "/"}, {"N0CALL-16", "/"}};
+  for (const auto& c : cases) EXPECT_EQ(SsidSymbol(c.call), c.sym) << c.call;
+  EXPECT_FALSE(SetSsidSymbols("!APRS1<short"));
+  EXPECT_TRUE(SetSsidSymbols("!APRS1<bcdefghijklmnopqr"));
+  EXPECT_EQ(SsidSymbol("N0CALL-2"), "c");
+}
+
+TEST_F(SymbolsTest, SymbolMenus) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* sym;
+  };
+  const Case cases[] = {
+      {{"D"}, "\\"},                   // straight from the top menu
+      {{"B", "Q"}, "-"},               // BUILDINGS QTH
+      {{"W", "S", "N"}, "t"},          // WEATHER, STORMS, torNado
+      {{"W", "R"}, "\""},              // rain
+      {{"W", "Z"}, "W"},               // the W of the top menu stands when WEATHER gives none
+      {{"M", "V", "L", "C"}, "C"},     // a vehicle letter
+      {{"M", "V", "Q"}, ""},           // a submenu left without a pick is no pick
+      {{"O", "X"}, "."},               // the OBJECTs X is the cross symbol
+      {{"Q"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.size());
+    for (const auto& k : c.keys) keyQueue.Push(k);
+    EXPECT_EQ(PickSym(), c.sym);
+    keyQueue.keys.clear();
+  }
+  // SHOW JUST W filters the weather symbols and names the filter on the map.
+  keyQueue.Push("W");
+  ShowJustMenu();
+  EXPECT_EQ(syms.Filter, "DoW");
+  EXPECT_EQ(syms.ShowAll, 0);
+  EXPECT_NE(TextRow(screen.active, 1).find("ONLY WEATHER Symbols"), std::string::npos);
+}
+
+}  // namespace
