@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/channels.h"
 #include "core/cmdline.h"
 #include "core/demo.h"
 #include "core/errors.h"
@@ -67,6 +68,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velt: %s\n", e.what());
     return 1;
   }
+  // The channels close before the platform's own statics go at exit.
+  AddExitHook([] {
+    chan.Tnc.reset();
+    chan.Device.reset();
+  });
   if (opts.screenTest) {
     RunScreenTest();
     ExitProgram(0);

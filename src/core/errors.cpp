@@ -19,9 +19,13 @@ ErrorState errs;
 VELT_RESET_HOOK(errs = ErrorState{};);
 
 namespace {
+// The short note at row 1, column 52. The text cursor goes back where it was, so that a prompt
+// being typed when a serial error is reported from the idle routine goes on in its own row.
 void Note(const std::string& text) {
+  int row = screen.curRow, col = screen.curCol;
   Locate(1, 52);
   Print(text);
+  Locate(row, col);
 }
 
 std::string FileOf(const VeltError& e) { return e.file.empty() ? errs.FileName : e.file; }
