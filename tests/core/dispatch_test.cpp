@@ -163,6 +163,63 @@ TEST_F(DispatchTest, LeavingTheMapUnhooksAndTheVisibleTextRowToggleWorks) {
   EXPECT_NEAR(clock.LocalEpoch() - t0, 20, 0.1);
 }
 
+TEST_F(DispatchTest, SpaceShowsTheHeldMapPageUnlessTheTextRowsChanged) {
+  SetCommandRecorder(nullptr);
+  cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 64;
+  InitGeometry();
+  // A map drawn on page 1, then a list on page 0.
+  DispatchKey(" ");
+  ASSERT_EQ(disp.ScreenMode, "MAP");
+  ASSERT_TRUE(disp.MapPageValid);
+  SetActivePage(1);
+  PSet(600, 200, 13);  // a mark only a redraw would remove
+  ListPage();
+  disp.ScreenMode = "POSITS";
+  DispatchKey(" ");
+  EXPECT_EQ(disp.ScreenMode, "MAP");
+  EXPECT_EQ(screen.visible, 1);
+  EXPECT_EQ(Point(600, 200), 13);  // shown as it was held, not redrawn
+  // After F7 the held page is no longer valid: Space redraws.
+  ListPage();
+  disp.ScreenMode = "POSITS";
+  DispatchKey(ExtKey(65));
+  EXPECT_FALSE(disp.MapPageValid);
+  SetActivePage(1);
+  PSet(600, 200, 13);
+  SetActivePage(0);
+  DispatchKey(" ");
+  EXPECT_EQ(disp.ScreenMode, "MAP");
+  EXPECT_TRUE(disp.MapPageValid);
+  EXPECT_EQ(screen.visible, 1);
+  EXPECT_NE(Point(600, 200), 13);
+}
+
+TEST_F(DispatchTest, NextWeatherStationWrapsAfterTheLast) {
+  SetCommandRecorder(nullptr);
+  disp.ScreenMode = "MAP";
+  auto rec = [](const char* call, char sym) {
+    std::string r = Pad(call, 10) + "221200 @221200z3945.00N/10459.40W";
+    r += sym;
+    return Pad(r, 80);
+  };
+  tables.PList[0] = rec("N0CALL", '-');
+  tables.PList[1] = rec("WX1", '_');
+  tables.PList[2] = rec("CAR", '>');
+  tables.PList[3] = rec("WX2", 'W');
+  tables.PCount = 3;
+  std::vector<int> hooked;
+  for (int i = 0; i < 4; ++i) {
+    tables.HookIdx = -1;
+    PrintAt(1, 17, "old weather line", 15, 0);
+    DispatchKey("n");
+    hooked.push_back(tables.HookIdx);
+    if (i == 2) {
+      EXPECT_EQ(Mid(TextRow(screen.active, 1), 17, 34), Space(34));  // none found
+    }
+  }
+  EXPECT_EQ(hooked, (std::vector<int>{1, 3, -1, 1}));
+}
+
 TEST_F(DispatchTest, HeldArrowMovesTheCursorEveryPassAndTheReadoutAfterThePause) {
   SetCommandRecorder(nullptr);
   disp.ScreenMode = "MAP";
