@@ -36,10 +36,20 @@ std::string Coord(double v, int degDigits, char pos, char neg) {
   if (hundredths > 5999) hundredths = 5999;
   if (hundredths < 0) hundredths = 0;
   long wholeDeg = static_cast<long>(std::fmod(deg, degDigits == 2 ? 100.0 : 1000.0));
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%0*ld%02ld.%02ld%c", degDigits, wholeDeg, hundredths / 100,
-                hundredths % 100, letter);
-  return buf;
+  // DD or DDD, MM.mm and the letter, written digit by digit.
+  char buf[10];
+  int p = 0;
+  if (degDigits == 3) buf[p++] = static_cast<char>('0' + wholeDeg / 100);
+  buf[p++] = static_cast<char>('0' + wholeDeg / 10 % 10);
+  buf[p++] = static_cast<char>('0' + wholeDeg % 10);
+  long minutes = hundredths / 100, frac = hundredths % 100;
+  buf[p++] = static_cast<char>('0' + minutes / 10);
+  buf[p++] = static_cast<char>('0' + minutes % 10);
+  buf[p++] = '.';
+  buf[p++] = static_cast<char>('0' + frac / 10);
+  buf[p++] = static_cast<char>('0' + frac % 10);
+  buf[p++] = letter;
+  return std::string(buf, static_cast<size_t>(p));
 }
 
 // A double as a float, held inside the float range (a record's "9E99" minutes reads as a huge

@@ -17,7 +17,9 @@ void StreetsOut() {
   // TODO: write one line per P-List station with a position to STREETS.GPS.
 }
 
-void MarkFix() { nav.LastFix = DaySeconds(); }
+void MarkFix() {
+  nav.LastFix = DaySeconds();
+}
 
 void CloseNmeaLog() {
   // TODO: close the NMEA log file when one is open.
@@ -50,9 +52,10 @@ std::string StnSymbol(const std::string& key) {
   }
   // A "{x}" at the start of the station's latest packet names the symbol outright. The L-List is
   // searched here without moving LIdx: the packet reader has not looked the station up yet.
-  for (int i = 0; i <= t.LCount && i < kListSlots; ++i) {
+  const std::string key10 = Left(key, 10);
+  for (int i = 0; i <= t.LCount && i < kListSlots && key10.size() == 10; ++i) {
     const std::string& rec = t.LList[i];
-    if (rec.size() >= 10 && rec.compare(0, 10, Left(key, 10)) == 0 && Left(key, 10).size() == 10) {
+    if (rec.size() >= 10 && rec.compare(0, 10, key10) == 0) {
       if (Mid(rec, 18, 1) == "{" && Mid(rec, 20, 1) == "}") sym = Mid(rec, 19, 1);
       break;
     }

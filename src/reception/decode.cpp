@@ -1,7 +1,10 @@
 #include "reception/decode.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "files/settings.h"
@@ -14,22 +17,36 @@
 namespace {
 
 // Output text as bytes, with every byte below 32 written as \xNN (so TAB and LF stay separators).
-void PutEscaped(std::string& out, const std::string& s) {
+void PutEscaped(std::string& out, std::string_view s) {
   static const char* hex = "0123456789ABCDEF";
-  for (unsigned char ch : s) {
-    if (ch < 32) {
-      out += "\\x";
-      out += hex[ch >> 4];
-      out += hex[ch & 15];
-    } else {
-      out += static_cast<char>(ch);
+  size_t from = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    // Eight bytes at a time while none of them is below 32.
+    while (i + 8 <= s.size()) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
+      i += 8;
     }
+    if (i >= s.size()) break;
+    unsigned char ch = static_cast<unsigned char>(s[i]);
+    if (ch >= 32) continue;
+    out.append(s.data() + from, i - from);
+    out += "\\x";
+    out += hex[ch >> 4];
+    out += hex[ch & 15];
+    from = i + 1;
   }
+  out.append(s.data() + from, s.size() - from);
+}
+
+std::string_view Trimmed(const std::string& s) {
+  return std::string_view(s.data(), static_cast<size_t>(RTrimLen(s)));
 }
 
 }  // namespace
 
-int DecodeLineTo(std::string line, std::string& out) {
+int DecodeLineTo(std::string& line, std::string& out) {
   auto& t = tables;
   // Leading control characters go as the TNC reader drops them (the LF after a CR, NULs),
   // except STX, which starts ARNAV data.
@@ -38,24 +55,25 @@ int DecodeLineTo(std::string line, std::string& out) {
     ++skip;
   if (skip) line.erase(0, skip);
   int positions = 0;
+  // Kept from line to line, so a packet costs no allocation for them.
+  static std::string newRec, second;
   // A line may yield a second one (an ARNAV waypoint); a chain of them is cut short.
   for (int guard = 0; guard < 16; ++guard) {
     t.ReportReady = 0;
-    std::string newRec, second;
     DoRcvPkt(line, newRec, second);
-    std::string record;
+    std::string_view record;
     if (On(t.ReportReady)) {
       ++positions;
-      record = newRec;
       ApplyPosit(newRec);
+      record = Trimmed(newRec);
     } else if ((t.Tag == "BCN:" || t.Tag == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
-      record = t.LList[t.LIdx];
+      record = Trimmed(t.LList[t.LIdx]);
     }
     PutEscaped(out, t.Tag);
     out += '\t';
-    PutEscaped(out, RTrim(framing.Key));
+    PutEscaped(out, Trimmed(framing.Key));
     out += '\t';
-    PutEscaped(out, RTrim(record));
+    PutEscaped(out, record);
     out += '\n';
     if (second.empty()) break;
     line = second;
@@ -63,8 +81,8 @@ int DecodeLineTo(std::string line, std::string& out) {
   return positions;
 }
 
-std::string DecodeLine(const std::string& line) {
-  std::string out;
+std::string DecodeLine(const std::string& text) {
+  std::string out, line = text;
   DecodeLineTo(line, out);
   if (!out.empty()) out.pop_back();
   return out;
@@ -78,7 +96,7 @@ struct Decoder {
   std::string buf;  // output waiting to be written
   float lastTick = 0;
 
-  void Line(const std::string& line) {
+  void Line(std::string& line) {
     // The time texts move on as the periodic service would move them.
     if ((++lines & 1023) == 0) {
       float now = DaySeconds();
@@ -107,6 +125,9 @@ void DefaultOwnStation() {
   if (t.LList[0].empty()) t.LList[0] = Pad(StationKey("N0CALL") + timetags.HeardTag, kLListWidth);
 }
 
+// Bytes of one input line that are kept.
+constexpr size_t kMaxKept = 4096;
+
 int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary) {
   framing.NoScreen = true;
   TimeTick();
@@ -116,26 +137,36 @@ int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary) {
   dec.lastTick = DaySeconds();
   std::vector<char> chunk(1 << 16);
   std::string line;
-  bool pending = false;  // a line has begun (or an ending was just seen without its line)
+  bool pending = false;  // a line has begun
   bool afterCr = false;  // the last byte was a CR: an LF right after it ends nothing
   size_t got;
   while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-    for (size_t i = 0; i < got; ++i) {
-      char ch = chunk[i];
-      if (ch == '\r' || ch == '\n') {
-        if (ch == '\n' && afterCr) {
-          afterCr = false;
-          continue;
-        }
-        afterCr = ch == '\r';
+    const char* p = chunk.data();
+    const char* end = p + got;
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* stop = lf ? lf : end;
+      const char* cr =
+          static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+      if (cr) stop = cr;
+      if (stop > p) {
+        // A line longer than any packet is kept only in part: it is "Long" either way, and
+        // memory stays bounded however long it runs.
+        size_t room = line.size() < kMaxKept ? kMaxKept - line.size() : 0;
+        line.append(p, std::min(room, static_cast<size_t>(stop - p)));
+        pending = true;
+        afterCr = false;
+      }
+      if (stop == end) break;
+      if (*stop == '\n' && afterCr) {
+        afterCr = false;
+      } else {
+        afterCr = *stop == '\r';
         dec.Line(line);
         line.clear();
         pending = false;
-        continue;
       }
-      afterCr = false;
-      line += ch;
-      pending = true;
+      p = stop + 1;
     }
   }
   if (pending) dec.Line(line);

@@ -10,9 +10,10 @@
 int DecodeMain(const std::string& file);
 // The same between two streams, for the tests and the benchmark.
 int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary);
-// One input line through the packet path: its output lines appended to out (each ending in LF);
-// returns the number of positions decoded. DecodeLine gives the output without the last LF.
-int DecodeLineTo(std::string line, std::string& out);
+// One input line through the packet path (the line is edited as the packet reader edits it): its
+// output lines appended to out (each ending in LF); returns the number of positions decoded.
+// DecodeLine gives the output without the last LF.
+int DecodeLineTo(std::string& line, std::string& out);
 std::string DecodeLine(const std::string& line);
 // The own station's records as a first start makes them without a configuration (N0CALL), when
 // record 0 is still empty.

@@ -1,5 +1,8 @@
 #include "reception/framing.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/channels.h"
 #include "core/errors.h"
 #include "core/world.h"
@@ -39,17 +42,17 @@ bool ViewShown() {
   return disp.ScreenMode == "VIEW";
 }
 
-// Characters from..to of s (1-based, inclusive); empty when to < from, so a malformed header
-// whose ":" comes before its ">" never reads "to the end".
-std::string Span(const std::string& s, int from, int to) {
-  if (to < from) return {};
-  return Mid(s, from, to - from + 1);
-}
-
 // A frame around the status field (row 1, column 60, 20 characters).
 void StatusFrame(int colour) {
   int h = RowHeight();
   Box(59 * 8 - 2, 0, 79 * 8 + 7, h, colour);
+}
+
+// The last n characters of s (all of it when shorter; none for n <= 0), as a view.
+std::string_view Tail(std::string_view s, int n) {
+  if (n <= 0) return {};
+  if (static_cast<size_t>(n) >= s.size()) return s;
+  return s.substr(s.size() - static_cast<size_t>(n));
 }
 
 // The beacon step: the packet's text becomes the station's latest packet, and a changed text is
@@ -58,14 +61,18 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
   auto& t = tables;
   int li = t.LIdx;
   if (li <= 0 || li >= kListSlots) return;
+  std::string& rec = t.LList[li];
   int tail = n - k;
-  bool same = Right(info, tail) == Right(RTrim(t.LList[li]), tail);
+  std::string_view stored(rec.data(), static_cast<size_t>(RTrimLen(rec)));
+  bool same = Tail(info, tail) == Tail(stored, tail);
   t.Tag = "BCN:";
   // The entry keeps its own key: after an object rewrite `key` names the object, while the entry
-  // is still the sender's.
-  std::string own = Left(t.LList[li], 10);
-  t.LList[li] = Pad((own.size() == 10 ? own : key) + timetags.HeardTag + info, kLListWidth);
-  const std::string& rec = t.LList[li];
+  // is still the sender's. The record is rebuilt in place (its text is only read above).
+  if (rec.size() < 10) rec = Pad(key, 10);
+  rec.resize(10);
+  rec += timetags.HeardTag;
+  rec.append(info, 0, static_cast<size_t>(kLListWidth));
+  rec.resize(kLListWidth, ' ');
   if ((On(cfg.GdSq) || On(cfg.OtherFilter)) && !On(cfg.DxMode) && !same) {
     AddAll(rec);
     if (On(cfg.CwEnable)) SendCW("de " + Left(rec, 9) + RTrim(Mid(rec, 25)));
@@ -73,7 +80,7 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
     if (!On(cfg.BeepsOff)) Tone(1200, 3);
   }
   if (!same) LatestRow(li);
-  if (Mid(rec, 18, 2) == "T#" && disp.ScreenMode == "TLM") TlmScreen(false);
+  if (At(rec, 18) == 'T' && At(rec, 19) == '#' && disp.ScreenMode == "TLM") TlmScreen(false);
 }
 
 // The raw-header record and the heard count of the station just found or added.
@@ -83,13 +90,20 @@ void RecordHeader(const std::string& line, int gt, int k) {
   if (li < 0 || li >= kListSlots) return;
   if (!On(cfg.DxMode)) {
     std::string& raw = t.RawHdr[li];
-    std::string first = Left(raw, 1);
-    if (first.empty()) first = " ";
+    char first = raw.empty() ? ' ' : raw[0];
     // Heard directly: the first "*" of the line (0 when none) lies before the end of the source.
-    if (Instr(line, "*") < gt) first = "*";
-    raw = Pad(first + Left(line, k) + Space(30), kPListWidth);
+    if (Instr(line, "*") < gt) first = '*';
+    // Column 1, then the header up to its ":" and blanks, in exactly 80 columns.
+    raw.assign(1, first);
+    raw.append(line, 0, static_cast<size_t>(std::min(k, kPListWidth - 1)));
+    raw.resize(kPListWidth, ' ');
   }
   if (li > 0) CountHeard();
+}
+
+// s begins with the given text (compared as bytes).
+bool Starts(std::string_view s, std::string_view with) {
+  return s.substr(0, with.size()) == with;
 }
 
 // Steps after the line was cleaned and shown: everything that decides what the line is.
@@ -98,7 +112,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
 
   // The TNC reports a connection: the user talks to the TNC directly. The note keeps its
   // "*** CONN" start, which makes the terminal ring and go back to converse mode.
-  if (Left(line, 7) == "*** CON") {
+  if (Starts(line, "*** CON")) {
     TncTalk("T", line);
     return;
   }
@@ -107,18 +121,18 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     return;
   }
   // A DX-cluster mail-list line (no packet header at all).
-  if (Mid(line, 46, 2) == "Z " && DxMail(line, 0)) return;
+  if (At(line, 46) == 'Z' && At(line, 47) == ' ' && DxMail(line, 0)) return;
 
   // GPS sentences and ARNAV bursts on a TNC port the GPS shares.
   if (On(cfg.Spm) || On(cfg.Hsp)) {
-    if (Left(line, 1) == "$" && Mid(line, 7, 1) == "," && nav.PendTime == 0) {
+    if (At(line, 1) == '$' && At(line, 7) == ',' && nav.PendTime == 0) {
       t.PIdx = 0;
       NMEA(line, 0, Left(t.PList[0], 10), newRec);
       return;
     }
     if (ArnavActive()) {
       int stx = Instr(line, std::string(1, kStx));
-      if (stx > 0 && stx < 8 && (stx == 1 || Mid(line, stx - 1, 1) == std::string(1, kEtx))) {
+      if (stx > 0 && stx < 8 && (stx == 1 || At(line, stx - 1) == kEtx)) {
         t.PIdx = 0;
         line = Pad(Left(t.PList[0], 9), 9) + ">APRS:" + Mid(line, stx);
         int k = 15;
@@ -132,24 +146,24 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     }
   }
   // The second line of a two-line GPS beacon completes the pending report.
-  if (nav.PendTime != 0 && t.PendIdx >= 0 && t.PendIdx < kListSlots &&
-      Mid(Left(line, 7), 4, 4) == "VTG,") {
+  if (nav.PendTime != 0 && t.PendIdx >= 0 && t.PendIdx < kListSlots && n >= 7 &&
+      Starts(std::string_view(line).substr(3), "VTG,")) {
     t.Tag = "LN2:";
     t.PIdx = t.PendIdx;
     NMEA(line, 0, Left(t.PList[t.PendIdx], 10), newRec);
     return;
   }
-  if (Left(line, 7) == "APRS DE") AmtorRewrite(line, n);
+  if (Starts(line, "APRS DE")) AmtorRewrite(line, n);
 
-  std::string key, dest2;
+  std::string& key = framing.Key;
+  std::string dest2;
   int gt = 0, k = 0, accept = 0;
   ParseHdr(line, key, dest2, gt, k, n, accept);
-  framing.Key = key;
   if (accept == 0) return;
 
   FindP(key);
-  std::string c1 = Mid(line, k + 1, 1);
-  if (c1 == std::string(1, kStx) && ArnavActive()) {
+  char c1 = At(line, k + 1);
+  if (c1 == kStx && ArnavActive()) {
     ArnavParse(line, k, second);
     n = static_cast<int>(line.size());
   }
@@ -159,65 +173,77 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   }
 
   // Queries and test packets.
-  std::string info = Mid(line, k + 1);
-  if (UCase(Left(info, 6)) == "?APRS?" || Left(info, 4) == "?WX?" || Left(info, 6) == "Ping! ") {
-    RcvQuery(info);
+  std::string_view info0 = std::string_view(line).substr(std::min<size_t>(k, line.size()));
+  if ((info0.size() >= 6 && info0[0] == '?' && info0[5] == '?' &&
+       UCase(info0.substr(0, 6)) == "?APRS?") ||
+      Starts(info0, "?WX?") || Starts(info0, "Ping! ")) {
+    RcvQuery(std::string(info0));
     return;
   }
-  if (Left(info, 7) == "!APRS1<") {
-    RcvQuery(info);
-    if (info.size() == 24) return;
+  if (Starts(info0, "!APRS1<")) {
+    RcvQuery(std::string(info0));
+    if (info0.size() == 24) return;
   }
   // Weather without a position.
-  if (c1 == "#" || (c1 == "*" && info.size() == 14)) {
+  if (c1 == '#' || (c1 == '*' && info0.size() == 14)) {
     WxRemote(line, k, newRec);
     return;
   }
 
-  framing.Path = Span(line, gt + 2, k - 1);
+  if (k - 1 >= gt + 2)
+    framing.Path.assign(line, static_cast<size_t>(gt + 1), static_cast<size_t>(k - gt - 2));
+  else
+    framing.Path.clear();
   if (On(cfg.SpaceMode)) SatWatch(key);
 
-  std::string c10 = Mid(line, k + 10, 1);
-  if (c10 == "_") SetMid(line, k + 10, "-");  // a killed object
+  char c10 = At(line, k + 10);
+  if (c10 == '_') line[static_cast<size_t>(k + 9)] = '-';  // a killed object
 
   // The sender in the L-List, its raw header and heard count; a kill from a station never heard
   // adds nothing.
   FindL(key);
-  if (!(c10 == "_" && t.LIdx < 0)) {
+  if (!(c10 == '_' && t.LIdx < 0)) {
     if (t.LIdx < 0) AddL(key);
     RecordHeader(line, gt, k);
   }
-  if (dest2 == "ID" && t.LIdx >= 0 && Right(RTrim(t.LList[t.LIdx]), 3) == "NEW") {
-    t.Tag = "ID: ";
-    return;
+  if (dest2 == "ID" && t.LIdx >= 0) {
+    const std::string& rec = t.LList[t.LIdx];
+    int len = RTrimLen(rec);
+    if (len >= 3 && rec.compare(static_cast<size_t>(len - 3), 3, "NEW") == 0) {
+      t.Tag = "ID: ";
+      return;
+    }
   }
-  if (c10 == ":") {
+  if (c10 == ':') {
     RcvMsg(line, k, key);
     return;
   }
-  if (c10 == "*" || c10 == "_") {
+  if (c10 == '*' || c10 == '_') {
     ObjConv(line, gt, k, key);
     n = static_cast<int>(line.size());
-    framing.Key = key;
-    if (c10 == "_" && t.PIdx < 0) {
+    if (c10 == '_' && t.PIdx < 0) {
       t.Tag = "Kld:";
       return;
     }
   }
 
-  c1 = Mid(line, k + 1, 1);
-  std::string c7 = Mid(line, k + 7, 1);
-  if (c7 == "," || c7 == ".") {
-    BareGga(line, c1, k);
+  c1 = At(line, k + 1);
+  char c7 = At(line, k + 7);
+  if (c7 == ',' || c7 == '.') {
+    std::string c1s(1, c1);
+    BareGga(line, c1s, k);
+    c1 = c1s.empty() ? '\0' : c1s[0];
     n = static_cast<int>(line.size());
   }
-  if (c1 == "$") {
+  if (c1 == '$') {
     NMEA(line, k, key, newRec);
     return;
   }
 
   t.Tag = "APR:";
-  info = Mid(line, k + 1);
+  // The information field, in a buffer kept from line to line (no allocation per packet).
+  static std::string info;
+  info.assign(line, std::min<size_t>(k, line.size()));
   int kHdr = k;
   PositionStep(line, k, gt, key, c1, info, newRec);
   if (On(cfg.DxMode)) DxLine(line, kHdr, info, key);
@@ -257,13 +283,13 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   }
   // A TNC may mark the source with "*"; it is not part of the callsign.
   int star = Instr(line, "*");
-  std::string source = Left(line, star == gt ? gt - 1 : gt);
   if (On(cfg.Direct) && star > gt) {
     t.Tag = "Via?";
     return;
   }
-  key = Pad(source, 10);
-  if (key == Left(t.PList[0], 10) && cfg.MasterSlave == 0) {
+  key.assign(line, 0, static_cast<size_t>(star == gt ? gt - 1 : gt));
+  key.resize(10, ' ');
+  if (cfg.MasterSlave == 0 && t.PList[0].compare(0, 10, key) == 0) {
     t.Tag = "My:";
     framing.HeardBackTime = DaySeconds();
     OwnHeardBack();
@@ -289,14 +315,15 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
     }
     gt = p - 1;
   }
-  dest2 = Mid(line, gt + 2, 2);
-  if (Mid(line, gt + 2, 4) == "DGPS") {
+  const char d1 = At(line, gt + 2), d2 = At(line, gt + 3);
+  if (static_cast<size_t>(gt + 1) < line.size()) dest2.assign(line, static_cast<size_t>(gt + 1), 2);
+  if (d1 == 'D' && d2 == 'G' && At(line, gt + 4) == 'P' && At(line, gt + 5) == 'S') {
     if (!framing.NoScreen) ShowStatus(" DGPS ACTIVE ON FREQ", 11);
     if (On(cfg.Dgps) && On(cfg.GpsOnDevice)) DeviceWrite(Mid(line, k + 1));
-    if (Mid(line, k + 20, 1) == ".") accept = 1;
+    if (At(line, k + 20) == '.') accept = 1;
   }
   for (const char* d : kAccepted) {
-    if (dest2 == d) accept = 1;
+    if (d1 == d[0] && d2 == d[1]) accept = 1;
   }
   if (On(cfg.GdSq)) accept = 1;
   if (On(cfg.Ignore))
@@ -315,8 +342,7 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
     }
   }
   if (!On(cfg.OtherFilter)) accept = 1;
-  if (Mid(line, k + 1, 1) == std::string(1, '\x1c') && (n - k == 7 || Mid(line, k + 8, 1) == "*"))
-    accept = 99;
+  if (At(line, k + 1) == '\x1c' && (n - k == 7 || At(line, k + 8) == '*')) accept = 99;
   if (accept != 0) t.Tag = "APR";
 }
 
@@ -346,11 +372,11 @@ void DoRcvPkt(std::string& line, std::string& newRec, std::string& second) {
   framing.BcnFlag = 0;
   t.Tag = "Hrd:";
   // TNC prompts in front of a monitor line.
-  if (Left(line, 4) == "pms:") line.erase(0, 4);
+  if (Starts(line, "pms:")) line.erase(0, 4);
   for (;;) {
-    int c = Instr(Left(line, 8), "cmd:");
-    if (c == 0) break;
-    line.erase(0, static_cast<size_t>(c + 3));
+    size_t c = std::string_view(line).substr(0, 8).find("cmd:");
+    if (c == std::string_view::npos) break;
+    line.erase(0, c + 4);
   }
   if (ViewShown() && !framing.NoScreen) PrintAt(disp.N - 1, 2, Left(line, 78), TextFg(), TextBg());
   int n = static_cast<int>(line.size());

@@ -68,9 +68,8 @@ void HookShow(int index) {
   PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 75), TextFg(), TextBg());
   if (FindL(Left(rec, 10)) >= 0) LHookInfo(t.LIdx);
   if (index == t.HookIdx && disp.ScreenMode == "MAP") {
-    PrintAt(n, 1,
-            " HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ", 14,
-            TextBg());
+    PrintAt(n, 1, " HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ",
+            14, TextBg());
     Box(0, YPos(1), kScreenW - 1, disp.BottomEdge, 14);
   }
 }
@@ -166,7 +165,7 @@ void LHookCmds(int lidx) {
 
 void StepNote(int dir) {
   auto& t = tables;
-  const int n = t.PCount + 1;  // entries 0..PCount
+  const int n = t.PCount + 1;                      // entries 0..PCount
   if (t.NoteIdx > t.PCount) t.NoteIdx = t.PCount;  // the list shrank since the last step
   t.NoteIdx = ((t.NoteIdx + (dir < 0 ? -1 : 1)) % n + n) % n;
   HookShow(t.NoteIdx);

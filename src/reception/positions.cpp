@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
+#include <string_view>
 
 #include "core/errors.h"
 #include "display/geometry.h"
@@ -17,37 +17,42 @@
 
 namespace {
 
-bool OneOf(const std::string& c, std::initializer_list<const char*> set) {
-  for (const char* s : set) {
-    if (c == s) return true;
-  }
-  return false;
+bool OneOf(char c, std::string_view set) {
+  return c != '\0' && set.find(c) != std::string_view::npos;
+}
+
+// The last n characters of s (all of it when shorter; none for n <= 0), as a view.
+std::string_view Tail(std::string_view s, int n) {
+  if (n <= 0) return {};
+  if (static_cast<size_t>(n) >= s.size()) return s;
+  return s.substr(s.size() - static_cast<size_t>(n));
 }
 
 // Whole number as exactly three digits, zero padded, the last three kept.
 std::string Three(long v) {
   if (v < 0) v = -v;
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%03ld", v % 1000);
-  return buf;
+  v %= 1000;
+  char buf[3] = {static_cast<char>('0' + v / 100), static_cast<char>('0' + v / 10 % 10),
+                 static_cast<char>('0' + v % 10)};
+  return std::string(buf, 3);
 }
 
 // Grid-square position of a report that is not a position: the locator in the information field
 // ("[" + 4 or 6 characters + "]") or, with the GdSq filter, in the destination.
-void GridStep(const std::string& line, int k, int gt, const std::string& key, const std::string& c1,
+void GridStep(const std::string& line, int k, int gt, const std::string& key, char c1,
               std::string& info, std::string& newRec) {
   int start = 0, size = 0;
   if (On(cfg.GdSq)) {
     start = gt;  // the destination follows the ">" at gt + 1
     size = 6;
-  } else if (Mid(line, k + 8, 1) == "]") {
+  } else if (At(line, k + 8) == ']') {
     start = k;
     size = 6;
-  } else if (Mid(line, k + 6, 1) == "]") {
+  } else if (At(line, k + 6) == ']') {
     start = k;
     size = 4;
   }
-  if (size == 0 || !(c1 == "[" || c1 == "@" || On(cfg.GdSq))) return;
+  if (size == 0 || !(c1 == '[' || c1 == '@' || On(cfg.GdSq))) return;
   std::string position, rest;
   int ambiguity = 0;
   parseGdSq(line, start, key, position, ambiguity, rest);
@@ -59,45 +64,49 @@ void GridStep(const std::string& line, int k, int gt, const std::string& key, co
 
 }  // namespace
 
-void PositionStep(std::string& line, int& k, int gt, const std::string& key,
-                  const std::string& c1in, std::string& info, std::string& newRec) {
-  info = Mid(line, k + 1);
+void PositionStep(std::string& line, int& k, int gt, const std::string& key, char c1,
+                  std::string& info, std::string& newRec) {
+  info.assign(line, std::min<size_t>(static_cast<size_t>(k), line.size()));
   framing.BcnFlag = kTrue;
-  std::string c1 = c1in;
   int t0 = k;
   // A "!" position anywhere in the line (also inside the comment of another report) wins.
   int bang = Instr(7, line, "!");
-  bool bangForm = bang > 0 && Mid(line, bang + 5, 1) == ".";
-  if (bangForm) {
-    c1 = "!******/";
-    t0 = bang - 8;
-  }
-  bool layout = OneOf(Mid(line, t0 + 8, 1), {"/", "z", "!"}) &&
-                OneOf(Mid(line, t0 + 17, 1), {"/", "\\"}) &&
-                OneOf(UCase(Mid(line, t0 + 26, 1)), {"W", "E"});
+  bool bangForm = bang > 0 && At(line, bang + 5) == '.';
+  if (bangForm) t0 = bang - 8;
+  bool layout = OneOf(At(line, t0 + 8), "/z!") && OneOf(At(line, t0 + 17), "/\\") &&
+                OneOf(At(line, t0 + 26), "WEwe");
   if (!layout) {
     GridStep(line, k, gt, key, c1, info, newRec);
     return;
   }
-  if (!OneOf(c1, {"@", "z", "Z", "*", "-", "/", "!******/"})) return;
+  // Report kinds; "!" stands for the form without a time stamp ("!******/" in the record).
+  if (!bangForm && !OneOf(c1, "@zZ*-/")) return;
   std::string prefix;
   int offset;
   if (bangForm) {
     k = bang - 1;
     offset = 21;
   } else {
-    prefix = Mid(line, k + 1, 7) + "/";
+    prefix.assign(line, static_cast<size_t>(k), 7);
+    prefix += '/';
     offset = 28;
   }
-  newRec = Pad(key + timetags.HeardTag + c1 + Mid(line, k + 2), kPListWidth);
+  newRec.assign(key, 0, 10);
+  newRec += timetags.HeardTag;
+  if (bangForm)
+    newRec += "!******/";
+  else
+    newRec += c1;
+  if (k + 1 < static_cast<int>(line.size())) newRec.append(line, static_cast<size_t>(k + 1));
+  newRec.resize(kPListWidth, ' ');
   // Course and speed ("ddd/ddd" right after the symbol) are not part of the comment. The "/" is
   // looked for where the layout puts it, t0 + 31, in both forms.
-  if (Mid(line, t0 + 31, 1) == "/") offset += 7;
+  if (At(line, t0 + 31) == '/') offset += 7;
   // Time-stamped weather reports are checked against the alarm limits. (A report without a time
   // stamp carries its symbol elsewhere and is not a weather report here.)
   float wx = 0;
-  std::string sym = Mid(line, k + 27, 1);
-  if (!bangForm && (sym == "_" || sym == "W")) WxAlarmChk(Space(16) + Mid(line, k), wx);
+  char sym = At(line, k + 27);
+  if (!bangForm && (sym == '_' || sym == 'W')) WxAlarmChk(Space(16) + Mid(line, k), wx);
   PosUpd(line, prefix, key, info, k, offset, wx);
 }
 
@@ -105,23 +114,32 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
             std::string& info, int k, int offset, float wx) {
   auto& t = tables;
   framing.BcnFlag = 0;
-  FindP(key);
+  // PIdx usually is the station already (the packet reader looked it up): then it is the first
+  // entry with this key and the search can be skipped.
+  if (!(t.PIdx >= 0 && t.PIdx < kListSlots && t.PList[t.PIdx].size() >= 10 &&
+        t.PList[t.PIdx].compare(0, 10, key, 0, 10) == 0))
+    FindP(key);
   t.ReportReady = kTrue;
   t.Tag = "Pos:";
-  // The report without its position: kind, time stamp and comment.
-  std::string c = prefix + Mid(line, k + offset);
+  // c, the report without its position (kind, time stamp and comment), is prefix + rest; x is
+  // the length of rest, so the last x characters of c are rest itself.
+  int from = std::max(0, k + offset - 1);
+  std::string_view rest = std::string_view(line).substr(std::min<size_t>(from, line.size()));
   int x = std::max(0, static_cast<int>(line.size()) - k - offset + 1);
   if (t.PIdx < 0) AddP(key);
   if (wx == 12) t.AlarmIdx = t.PIdx;
   if (t.PIdx == 0) WxShow(0);
   if (t.LIdx > 0 && t.LIdx < kListSlots) {
-    std::string lrec = RTrim(t.LList[t.LIdx]);
-    if (Right(lrec, 3) == "NEW") {
+    std::string& lrec = t.LList[t.LIdx];
+    std::string_view stored(lrec.data(), static_cast<size_t>(RTrimLen(lrec)));
+    if (stored.size() >= 3 && stored.substr(stored.size() - 3) == "NEW") {
       // The first text of a station: its report's time stamp and comment, not its position.
-      info = c;
+      info = prefix;
+      info.append(rest);
       framing.BcnFlag = kTrue;
     }
-    if (Right(lrec, x) == Right(c, x)) SetMid(t.LList[t.LIdx], 11, Left(timetags.HeardTag, 6));
+    if (Tail(stored, x) == Tail(rest, x))
+      SetMid(lrec, 11, std::string_view(timetags.HeardTag).substr(0, 6));
   }
 }
 

@@ -10,7 +10,7 @@
 // 80-column record and PosUpd runs; otherwise a grid-square position may be tried. `info` is the
 // text the beacon step stores (PosUpd may replace it); c1 the first information character;
 // gt as the header check gave it.
-void PositionStep(std::string& line, int& k, int gt, const std::string& key, const std::string& c1,
+void PositionStep(std::string& line, int& k, int gt, const std::string& key, char c1,
                   std::string& info, std::string& newRec);
 
 // A position report was made: report ready, tag "Pos:" (or "Add:" for a new P-List entry), the

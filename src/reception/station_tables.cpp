@@ -1,6 +1,8 @@
 #include "reception/station_tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/world.h"
@@ -25,14 +27,22 @@ VELT_RESET_HOOK(tables = StationTables{};);
 
 namespace {
 
-std::string PRec(std::string_view s) { return Pad(s, kPListWidth); }
-std::string LRec(std::string_view s) { return Pad(s, kLListWidth); }
+std::string PRec(std::string_view s) {
+  return Pad(s, kPListWidth);
+}
+std::string LRec(std::string_view s) {
+  return Pad(s, kLListWidth);
+}
 
 // Columns 11-16 of a record: the reception time DDHHMM the lists are ordered by.
-std::string RecvTime(const std::string& rec) { return Mid(rec, 11, 6); }
+std::string RecvTime(const std::string& rec) {
+  return Mid(rec, 11, 6);
+}
 
 // The map is shown, or kept drawn on the second graphics page behind a list.
-bool MapUp() { return disp.ScreenMode == "MAP" || (disp.TwoPages && disp.MapPageValid); }
+bool MapUp() {
+  return disp.ScreenMode == "MAP" || (disp.TwoPages && disp.MapPageValid);
+}
 
 // Fixes a selection index after P-List entry `index` was deleted.
 void FixAfterDelete(int& idx, int index) {
@@ -83,7 +93,9 @@ void ClearL(int i) {
 }
 
 // A line of progress text on the cleared list page.
-void ListNotice(int row, std::string_view text) { PrintAt(row, 1, text, TextFg(), TextBg()); }
+void ListNotice(int row, std::string_view text) {
+  PrintAt(row, 1, text, TextFg(), TextBg());
+}
 
 // Removes P-List entry `index` (1..PCount): later entries and their numbers move down and the
 // selection indexes follow.
@@ -122,16 +134,35 @@ namespace {
 // First index 0..count of a list whose record starts with the key, else -1. Keys compare as
 // exact 10-column texts, so a shorter key (a bare callsign) is padded first.
 int FindKey(const std::array<std::string, kListSlots>& list, int count, std::string_view key) {
-  const std::string k = key.size() < 10 ? Pad(key, 10) : std::string(key);
-  for (int i = 0; i <= count && i < kListSlots; ++i)
-    if (list[i].size() >= k.size() && list[i].compare(0, k.size(), k) == 0) return i;
+  if (key.size() > 10) {
+    for (int i = 0; i <= count && i < kListSlots; ++i)
+      if (list[i].size() >= key.size() && list[i].compare(0, key.size(), key) == 0) return i;
+    return -1;
+  }
+  // The usual 10-column key: its first 8 bytes as one word, then the last two.
+  char k[10];
+  std::memset(k, ' ', 10);
+  std::memcpy(k, key.data(), key.size());
+  uint64_t head;
+  std::memcpy(&head, k, 8);
+  for (int i = 0; i <= count && i < kListSlots; ++i) {
+    const std::string& r = list[i];
+    if (r.size() < 10) continue;
+    uint64_t h;
+    std::memcpy(&h, r.data(), 8);
+    if (h == head && r[8] == k[8] && r[9] == k[9]) return i;
+  }
   return -1;
 }
 }  // namespace
 
-int FindP(std::string_view key) { return tables.PIdx = FindKey(tables.PList, tables.PCount, key); }
+int FindP(std::string_view key) {
+  return tables.PIdx = FindKey(tables.PList, tables.PCount, key);
+}
 
-int FindL(std::string_view key) { return tables.LIdx = FindKey(tables.LList, tables.LCount, key); }
+int FindL(std::string_view key) {
+  return tables.LIdx = FindKey(tables.LList, tables.LCount, key);
+}
 
 void AddP(std::string_view key) {
   auto& t = tables;
@@ -249,29 +280,45 @@ void OrderLists() {
   ListScreen('L');
 }
 
-float MoveThreshold() { return On(cfg.Pfl80) ? 0.04f : 0.005f; }
+float MoveThreshold() {
+  return On(cfg.Pfl80) ? 0.04f : 0.005f;
+}
+
+// Columns pos..pos+len-1 of a record as a view (Mid without the copy).
+static std::string_view Cols(std::string_view rec, int pos, int len) {
+  if (pos < 1 || static_cast<size_t>(pos) > rec.size()) return {};
+  return rec.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len));
+}
+
+// Columns 52 to the end of a record without trailing blanks, as a view.
+static std::string_view CommentOf(std::string_view rec) {
+  if (rec.size() < 52) return {};
+  std::string_view c = rec.substr(51);
+  return c.substr(0, static_cast<size_t>(RTrimLen(c)));
+}
 
 void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   auto& t = tables;
   moved = MoveThreshold();
-  const std::string old = (t.PIdx >= 0 && t.PIdx < kListSlots) ? t.PList[t.PIdx] : std::string();
+  static const std::string none;
+  const std::string& old = (t.PIdx >= 0 && t.PIdx < kListSlots) ? t.PList[t.PIdx] : none;
   if (!On(cfg.Pfl80)) {
     // With the fine filter every weather and DF report counts.
     std::string sym = Mid(rec, 44, 1);
     if (sym == "_" || sym == "W" || sym == "\\") moved = 2;
   }
   // The DDMM.mm texts read as numbers: crossing a whole degree is a jump of 40 and counts.
-  if (std::fabs(Val(Mid(rec, 26, 7)) - Val(Mid(old, 26, 7))) > moved)
+  if (std::fabs(Val(Cols(rec, 26, 7)) - Val(Cols(old, 26, 7))) > moved)
     moved = 2;
-  else if (std::fabs(Val(Mid(rec, 35, 8)) - Val(Mid(old, 35, 8))) > moved)
+  else if (std::fabs(Val(Cols(rec, 35, 8)) - Val(Cols(old, 35, 8))) > moved)
     moved = 2;
-  else if (RTrim(Mid(rec, 52)) != RTrim(Mid(old, 52)))
+  else if (CommentOf(rec) != CommentOf(old))
     moved = 2;
   if (t.PIdx >= 0 && t.PIdx == t.AlarmIdx && moved == 2) alarm = -1;
 }
 
 void ApplyPosit(std::string_view rec) {
-  tables.NewRec = std::string(rec);
+  tables.NewRec.assign(rec);
   ApplyPosit();
 }
 
@@ -279,10 +326,12 @@ void ApplyPosit() {
   auto& t = tables;
   if (t.PIdx < 0 || t.PIdx >= kListSlots) return;
   t.ReportReady = 0;
-  const std::string rec = PRec(t.NewRec);
+  if (t.NewRec.size() != kPListWidth) t.NewRec = PRec(t.NewRec);
+  const std::string& rec = t.NewRec;
   // A "%" or "&" among the position columns is a garbled or foreign report: keep the old record.
-  std::string posCols = Mid(rec, 18, 26);
-  if (posCols.find_first_of("%&") != std::string::npos) return;
+  for (size_t i = 17; i < 43; ++i) {
+    if (rec[i] == '%' || rec[i] == '&') return;
+  }
   float moved = 0;
   MoveCheck(rec, moved, t.Alarm);
   t.LastMoved = moved;
@@ -295,10 +344,13 @@ void ApplyPosit() {
   if (moved == 2) {
     if (t.TrackCount >= kMaxTrack) TrackHist();
     if (t.TrackCount >= kMaxTrack) {
-      // The history could not be written: drop the oldest track record rather than run past
-      // the end of the track memory.
-      for (int i = 1; i < t.TrackCount; ++i) t.TrackMem[i] = t.TrackMem[i + 1];
-      t.TrackCount -= 1;
+      // The history could not be written: drop the oldest quarter of the track records rather
+      // than run past the end of the track memory (a quarter at a time, so a station table fed
+      // by a long log does not move every record on every report).
+      const int drop = kMaxTrack / 4;
+      std::move(t.TrackMem.begin() + 1 + drop, t.TrackMem.begin() + t.TrackCount + 1,
+                t.TrackMem.begin() + 1);
+      t.TrackCount -= drop;
     }
     t.TrackCount += 1;
     t.TrackMem[t.TrackCount] = cur;
@@ -353,4 +405,3 @@ void CountHeard() {
   n = static_cast<int16_t>(n + 1);
   if (n > 99) n = 99;
 }
-

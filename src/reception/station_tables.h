@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-constexpr int kListSlots = 80;    // slots 0..79 of the P-List, L-List, raw headers and AllList
-constexpr int kMaxEntries = 78;   // received entries a list keeps (1..78; slot 0 is the own station)
+constexpr int kListSlots = 80;   // slots 0..79 of the P-List, L-List, raw headers and AllList
+constexpr int kMaxEntries = 78;  // received entries a list keeps (1..78; slot 0 is the own station)
 constexpr int kTrackSlots = 200;  // track memory slots 0..199
 constexpr int kMaxTrack = 198;    // track records kept before the track history is written
 constexpr int kHeardCols = 26;    // heard-log columns 0..25 (hour columns 1..Hcols)
@@ -36,19 +36,19 @@ inline constexpr std::string_view kKillViceDelete =
 // Records are kept blank-padded to their full width (80 or 120 columns); empty slots are "".
 struct StationTables {
   std::array<std::string, kListSlots> PList;    // 80-column position records; [0] own station
-  int PCount = 0;                                // received entries 1..PCount, at most 78
+  int PCount = 0;                               // received entries 1..PCount, at most 78
   std::array<std::string, kListSlots> LList;    // 120-column latest packets; [0] own status beacon
-  int LCount = 0;                                // entries 1..LCount, at most 78
+  int LCount = 0;                               // entries 1..LCount, at most 78
   std::array<std::string, kListSlots> RawHdr;   // 80-column headers parallel to LList (the DX mail
-                                                 // list instead while DX-cluster mode is on)
+                                                // list instead while DX-cluster mode is on)
   std::array<std::string, kListSlots> AllList;  // 120-column copies of changed beacons, in order
-  int AllCount = 0;                              // entries 1..AllCount, at most 78
+  int AllCount = 0;                             // entries 1..AllCount, at most 78
   // Heard log: Heard[i][c] counts packets of L-List station i in hour column c (1..Hcols, at most
   // 99); Heard[0][c] is the hour (0-23) at which column c began.
   std::array<std::array<int16_t, kHeardCols>, kListSlots> Heard{};
-  int Hcols = 0;                                   // hour columns in use, at most 23
+  int Hcols = 0;                                  // hour columns in use, at most 23
   std::array<std::string, kTrackSlots> TrackMem;  // copies of P-List records, 1..TrackCount
-  int TrackCount = 0;                              // at most 198 once appended
+  int TrackCount = 0;                             // at most 198 once appended
 
   // Per-P-List-index numbers, moved with the records on delete and sort.
   std::array<float, kListSlots> Marked{};     // non-zero: marked for special display ("#")
@@ -68,11 +68,11 @@ struct StationTables {
 
   std::string Tag = "Hrd:";  // packet tag: what was made of the packet now being handled ("Hrd:",
                              // "Pos:", "Add:", "BCN:", ...; "DX" for a station seen in a DX spot)
-  std::string NewRec;      // 80-column transfer line: the new P-List record ApplyPosit applies
-  float ReportReady = 0;   // -1: a decoder produced NewRec for PIdx; ApplyPosit clears it
-  float Alarm = 0;         // -1: the alarm station moved (the periodic service sounds it)
-  float AllFull = 0;       // -1: the AllList overflowed; the periodic service writes the beacon log
-  float LastMoved = 0;     // the moved result of the latest MoveCheck (2 = moved)
+  std::string NewRec;        // 80-column transfer line: the new P-List record ApplyPosit applies
+  float ReportReady = 0;     // -1: a decoder produced NewRec for PIdx; ApplyPosit clears it
+  float Alarm = 0;           // -1: the alarm station moved (the periodic service sounds it)
+  float AllFull = 0;    // -1: the AllList overflowed; the periodic service writes the beacon log
+  float LastMoved = 0;  // the moved result of the latest MoveCheck (2 = moved)
   // Hooked-station circle drawn by HookShow, so the next call can erase it (x < 0: none).
   int HookCircX = -1, HookCircY = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,8 +41,45 @@ int Instr(int start, std::string_view s, std::string_view pat) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+namespace {
+// Exact powers of ten up to 1e22: a whole number below 2^53 divided by one of them is rounded
+// once, exactly as strtod rounds the same digits.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+}  // namespace
+
 double Val(std::string_view s) {
   size_t i = 0, n = s.size();
+  {
+    // Fast path for the common case (blanks, sign, up to 15 digits with one point, no exponent):
+    // the same value strtod gives, without building a string.
+    const char* p = s.data();
+    const char* end = p + n;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool neg = false;
+    if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
+    uint64_t m = 0;
+    int total = 0, frac = -1;
+    for (; p < end; ++p) {
+      unsigned d = static_cast<unsigned char>(*p) - '0';
+      if (d <= 9) {
+        m = m * 10 + d;
+        ++total;
+        if (frac >= 0) ++frac;
+      } else if (*p == '.' && frac < 0) {
+        frac = 0;
+      } else {
+        break;
+      }
+    }
+    // At most 15 digits in all (leading zeros count, which only errs towards the slow path).
+    bool exponent = p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd');
+    if (total <= 15 && !exponent) {
+      if (total == 0) return 0;
+      double v = static_cast<double>(m) / kPow10[frac < 0 ? 0 : frac];
+      return neg ? -v : v;
+    }
+  }
   while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
   std::string num;
   if (i < n && (s[i] == '-' || s[i] == '+')) num += s[i++];

@@ -3,6 +3,8 @@
 // below 1 and negative lengths give empty text, never an error.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,23 @@ std::string Right(std::string_view s, int n);
 // 1-based position of pat in s at or after start, 0 when absent.
 int Instr(int start, std::string_view s, std::string_view pat);
 inline int Instr(std::string_view s, std::string_view pat) { return Instr(1, s, pat); }
+// The character at pos (1-based), NUL outside the text: one-column tests without a copy.
+inline char At(std::string_view s, int pos) {
+  return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<size_t>(pos - 1)] : '\0';
+}
+// The length of s without its trailing blanks (RTrim without the copy).
+inline int RTrimLen(std::string_view s) {
+  size_t n = s.size();
+  // Eight blanks at a time first: records are padded with many of them.
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != 0x2020202020202020ull) break;
+    n -= 8;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return static_cast<int>(n);
+}
 // The leading number of s: blanks skipped, sign, digits, one point, exponent (E or D followed by
 // digits); 0 when there is none.
 double Val(std::string_view s);

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (start <= input.size()) {
     size_t end = input.find('\n', start);
     if (end == std::string::npos) end = input.size();
-    std::string out;
-    DecodeLineTo(input.substr(start, end - start), out);
+    std::string out, line = input.substr(start, end - start);
+    DecodeLineTo(line, out);
     CheckTables();
     start = end + 1;
   }
