@@ -212,14 +212,24 @@ class Tnc {
     }
   }
 
-  // Timed work: the digipeated copies of sent frames.
+  // Timed work: the digipeated copies of sent frames, and the TNC's own beacon.
   void Tick(double now) {
     while (!echoes_.empty() && echoes_.front().first <= now) {
       Heard(echoes_.front().second);
       echoes_.pop_front();
     }
+    if (beaconEvery_ > 0 && now >= beaconAt_) {
+      Transmit(values_["BTEXT"], "beacon");
+      if (beaconMode_ == "EVERY")
+        beaconAt_ = now + BeaconSeconds();
+      else
+        beaconEvery_ = 0;
+    }
   }
-  double NextTimed() const { return echoes_.empty() ? 1e300 : echoes_.front().first; }
+  double NextTimed() const {
+    double t = echoes_.empty() ? 1e300 : echoes_.front().first;
+    return beaconEvery_ > 0 ? std::min(t, beaconAt_) : t;
+  }
 
   void Connect(const std::string& call) {
     connected_ = true;
@@ -303,10 +313,18 @@ class Tnc {
       return;
     }
     if (text.empty()) return;
+    Transmit(text, "sent");
+  }
+
+  // The beacon interval: tens of seconds on a TAPR-style TNC, minutes on a KAM.
+  double BeaconSeconds() const { return beaconEvery_ * (o_.kam ? 60.0 : 10.0); }
+
+  // One UI frame to the UNPROTO destination and path: logged, and heard back with --echo.
+  void Transmit(const std::string& text, const char* what) {
     std::string path;
     for (const std::string& d : via_) path += "," + d;
     std::string frame = values_["MYCALL"] + ">" + dest_ + path + ":" + text;
-    gLog.Line((o_.kam ? "sent[" + port_ + "] " : std::string("sent ")) + frame);
+    gLog.Line(std::string(what) + (o_.kam ? "[" + port_ + "] " : std::string(" ")) + frame);
     if (o_.echo && !via_.empty()) {
       // The first digipeater repeats it and we hear that copy.
       std::string heard = values_["MYCALL"] + ">" + dest_;
@@ -436,6 +454,7 @@ class Tnc {
         Reply("BEACON was " + beaconMode_ + " " + std::to_string(beaconEvery_));
         beaconMode_ = every ? "EVERY" : "AFTER";
         beaconEvery_ = static_cast<int>(v);
+        beaconAt_ = Now() + BeaconSeconds();
         break;
       }
       case Type::Bool: {
@@ -491,6 +510,7 @@ class Tnc {
   std::vector<std::string> via_;
   std::string beaconMode_ = "EVERY";
   int beaconEvery_ = 0;
+  double beaconAt_ = 0;  // when the TNC's own beacon goes next
   bool converse_ = false;
   bool connected_ = false;
   std::string remote_;
