@@ -9,6 +9,7 @@
 #include "display/screens.h"
 #include "files/settings.h"
 #include "platform/clock.h"
+#include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "text/text.h"
@@ -44,7 +45,8 @@ void GetKey(std::string& answer) {
       RdMouse(*chan.Device, key, dx, dy);
       if (!key.empty()) break;
     }
-    if (Now() >= deadline) break;
+    // After the window closed (or a signal) nobody can answer: the prompt ends as on its time-out.
+    if (Now() >= deadline || QuitRequested()) break;
     IdleUntil(deadline);
   }
   key = UCase(key);
@@ -94,6 +96,7 @@ std::string InputLine(std::string_view prompt, int maxLen, double timeout) {
     std::string key = InKey();
     if (key.empty()) {
       if (timeout > 0 && Now() - lastKey >= timeout) break;
+      if (QuitRequested()) break;  // the window closed: nobody can type the rest
       IdleUntil(timeout > 0 ? lastKey + timeout : Now() + kIdleStep);
       continue;
     }
