@@ -150,7 +150,11 @@ void LoopPass() {
   Guarded([] {
     if (On(cfg.Mouse) && DeviceWaiting() > 2) {
       float dx = 0, dy = 0;
-      RdMouse(*chan.Device, keys.PendingKey, dx, dy);
+      std::string key;
+      RdMouse(*chan.Device, key, dx, dy);
+      if (!key.empty()) keys.PendingKey = key;
+      // On the map the motion moves the cursor (the list screens page by it instead).
+      if (disp.ScreenMode == "MAP") MouseMove(dx, dy);
       loop.Busy = true;
     }
   });

@@ -145,6 +145,7 @@ void Startup() {
     }
   }
   keys.LastKeyTime = DaySeconds();
+  SetHome();  // the End key comes back to this view
   StartBanner();
   // 12. Whatever the TNC said so far goes.
   Guarded(FlushTnc);

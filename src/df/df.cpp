@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "display/screens.h"
+#include "display/symbols.h"
 #include "files/settings.h"
 #include "nav/nmea.h"
 #include "platform/sound.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
 
 void ExtFields(const std::string& rec, const std::string& sym, ExtData& out) {
@@ -81,6 +83,24 @@ std::string TrueBrg(const std::string& brg) {
   std::string out;
   TrueBrg(brg, out);
   return out;
+}
+
+void DfsPlot(int levels) {
+  // Weak signals are the large discs, drawn first; strong ones on top; "not heard" last, in dark
+  // grey, blanking where the transmitter cannot be.
+  syms.PhgMode = kPhgDfFill;
+  static const int kOrder[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+  for (int level : kOrder) {
+    if (levels == 1 && level == 0) continue;
+    if (levels == 2 && level != 0) continue;
+    for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
+      std::string& rec = tables.PList[i];
+      if (Mid(rec, 45, 3) != "DFS" || Mid(rec, 48, 1) != std::to_string(level)) continue;
+      float update = 0;
+      DrwUnit(update, rec, tables.Marked[i], syms.Filter, level, 0);
+    }
+  }
+  syms.PhgMode = kPhgDfAfter;
 }
 
 void BeamHourCheck() {

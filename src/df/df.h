@@ -23,6 +23,9 @@ ExtData ExtFields(const std::string& rec, const std::string& sym);
 void TrueBrg(const std::string& brg, std::string& out);
 std::string TrueBrg(const std::string& brg);
 
+// The DF signal plot: every DFS station as a filled disc, by level (0 all, 1 heard, 2 not heard).
+void DfsPlot(int levels);
+
 // Cancels a temporary beam heading older than 3 hours (the hourly tick calls it).
 void BeamHourCheck();
 

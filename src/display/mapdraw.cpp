@@ -40,6 +40,7 @@ void PltLines() {
   PrintAt(n, 40, "|", TextFg(), TextBg());
   Box(120, int(348 * disp.v), 320, int(349 * disp.v), 14);
   FeatOff();
+  ShowBrdrs();
   // Track-memory gauge: 200 slots, so half the count is the percentage.
   PrintAt(n, 54, "Track Memory is" + Str(std::floor(tables.TrackCount / 2.0)) + " % full.", TextFg(),
           TextBg());

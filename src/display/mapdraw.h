@@ -14,6 +14,8 @@ struct MapDraw {
   bool All = true, Borders = true, Calls = true, Dim = false, Headings = true, Labels = true,
        Roads = true, Water = true;
   int RedrawMode = kRedrawFull;
+  bool DfPlot = false;  // the DF signal plot is drawn after every redraw
+  int DfSelect = 0;     // its levels: 0 all, 1 heard (1-9), 2 not heard (0)
   std::string KeyAbort;  // a key pressed while the polylines were drawn
 };
 extern MapDraw mapdraw;

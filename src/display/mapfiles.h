@@ -26,6 +26,8 @@ extern MapFiles maps;
 
 // Makes the chosen map resident, applies the range limits and redraws the whole screen.
 void FindMap();
+// The centre marks of the catalogued maps and, in borders display, their borders and banner.
+void ShowBrdrs();
 // Reads the map catalogue (at start-up and after the Chng command) and takes its map defaults.
 void ReadList();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dispatch.h"
+#include "core/errors.h"
 #include "core/prompt.h"
 #include "core/world.h"
 #include "df/df.h"
@@ -339,6 +340,7 @@ bool SymFilter(const std::string& sym, const std::string& filter) {
 
 void DrawSymbol(const std::string& sym, float course, float speed, float fx, float fy, int colour,
                 float width) {
+  errs.TraceText = "DrawSymbol=" + sym + "  CSE,SPD=" + Str(course) + Str(speed);
   const int x = Round(fx), y = Round(fy);
   const char code = sym.empty() ? ' ' : sym[0];
   int t = int(std::floor(-course));
@@ -354,6 +356,7 @@ void DrawSymbol(const std::string& sym, float course, float speed, float fx, flo
     Paint(x, y - 1, colour, colour);
     Turtle(x + 1, y, kGlyphs[g], colour);
     Turtle(x, y, kGlyphs[g], colour);
+    errs.TraceText = "Finished Draw Symbol";
     return;
   }
   PSet(x, y, colour);
@@ -385,6 +388,7 @@ void DrawSymbol(const std::string& sym, float course, float speed, float fx, flo
     for (int i = -24; i <= 24; i += 8) Line(x + i, y + 6, x + i + 4, y + 10, colour);
   }
   screen.drawAngle = 0;
+  errs.TraceText = "Finished Draw Symbol";
 }
 
 float StampAge(std::string_view field) {
@@ -448,6 +452,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
   float lat, lon;
   std::string table, sym;
   GetPos(rec, lat, lon, table, sym);
+  errs.TraceText = "In DrwUnit. Sym=" + sym;
   const std::string label = Left(rec, 9);
   int c = UnitColour(rec, mode);
   float age = 0;
@@ -591,6 +596,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
     const float dir = std::min(d4 * 45.0f, 360.0f);
     const float r = std::sqrt(2 * h * std::sqrt(p * g / 20));
     update = r;
+    errs.TraceText = "HGDR=" + Str(h) + Str(g) + Str(dir) + Str(r);
     float cla = lat, clo = lon;
     if (dir != 0) PointAt(lat, lon, dir, r / 3, cla, clo);
     float cx = LonToX(clo), cy = LatToY(cla);
@@ -613,6 +619,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
 void DrwUnit(float& update, std::string& rec, float marked, const std::string& filter, int colour,
              int mode) {
   DrawUnitImpl(update, rec, marked, filter, colour, mode);
+  errs.TraceText = "Finished DrwUnit";
 }
 
 void EraseUnit(const std::string& rec) {

@@ -8,6 +8,7 @@
 #include "core/dispatch.h"
 #include "core/prompt.h"
 #include "core/world.h"
+#include "df/df.h"
 #include "display/geometry.h"
 #include "display/mapdraw.h"
 #include "display/screens.h"
@@ -238,6 +239,36 @@ TEST_F(SymbolsTest, CourseVectorAndPhgCircle) {
   EXPECT_GT(cx, 320);
   EXPECT_EQ(Point(cx + rad, 175), 15);
   EXPECT_EQ(Point(cx - rad - 3, 175), 0);
+}
+
+TEST_F(SymbolsTest, DfBearingLinesAndSignalDiscs) {
+  // A bearing of 090 from a DF station: yellow toward the east, solid at quality 8, dotted below.
+  struct Case {
+    const char* nrq;
+    int minLit, maxLit;  // pixels lit of the 16 along the line
+  };
+  const Case cases[] = {{"908", 16, 16}, {"902", 1, 12}, {"900", 0, 0}};
+  mapdraw.Calls = false;  // the label would cover the line
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nrq);
+    ClearPage();
+    std::string rec = Rec("DF1", "@221200z", '\\', std::string("000/000/090/") + c.nrq + "/BRG/QAL/");
+    float update = 0;
+    DrwUnit(update, rec, 0, "", 0, 0);
+    int n = 0;
+    for (int x = 330; x < 346; ++x) n += Point(x, 175) == 14;
+    EXPECT_GE(n, c.minLit);
+    EXPECT_LE(n, c.maxLit);
+  }
+  // The signal plot: discs in the colour of their level and no symbols; "not heard" in grey.
+  ClearPage();
+  tables.PList[1] = Rec("HEARD", "@221200z", '/', "DFS5120/");
+  tables.PList[2] = Pad("NOTHRD    221200 @221200z3945.00N/10530.00W/DFS0120/", kPListWidth);
+  tables.PCount = 2;
+  DfsPlot(0);
+  EXPECT_EQ(syms.PhgMode, kPhgDfAfter);
+  EXPECT_EQ(Point(320, 175), 11);
+  EXPECT_EQ(Point(int(LonToX(105.5f)), 175), 8);
 }
 
 TEST_F(SymbolsTest, EraseLeavesTheMapAsBefore) {
