@@ -1,13 +1,18 @@
 #include "display/mapfiles.h"
 
+#include <cctype>
+
+#include "core/prompt.h"
 #include "core/world.h"
 #include "df/df.h"
 #include "display/geometry.h"
 #include "display/lists.h"
 #include "display/mapdraw.h"
+#include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
 #include "reception/station_tables.h"
+#include "text/text.h"
 
 MapFiles maps;
 VELT_RESET_HOOK(maps = MapFiles{};);
@@ -33,11 +38,26 @@ void FindMap() {
   if (!On(syms.ShowAll)) ShowJust(syms.Filter);
 }
 
+void ChgMapList() {
+  std::string ext =
+      UCase(Trim(InputLine("Current MAPLIST is " + cfg.MapList + ".  Enter another extension")));
+  if (ext.empty() || ext.size() > 3) return;
+  // The extension names a file beside the others: letters and digits only.
+  for (unsigned char c : ext)
+    if (!std::isalnum(c)) {
+      ShowNote(" A MAPLIST extension is 1 to 3 letters or digits.", 12);
+      return;
+    }
+  cfg.MapList = "MAPLIST." + Pad(ext, 3);
+  ReadList();
+  StatusLine();
+}
+
 void MAPcmds() {
   // TODO: the MAPcmds menu
 }
 
 void ScaleBorders(float factor) {
   maps.BorderSize *= factor;
-  // TODO: redraw the borders at the new size (ShowBrdrs)
+  ShowBrdrs();
 }

@@ -31,6 +31,9 @@ void ShowBrdrs();
 // Reads the map catalogue (at start-up and after the Chng command) and takes its map defaults.
 void ReadList();
 
+// Chng (MAPcmds C, FILE CMDs C): asks for another catalogue extension, reads that catalogue and
+// redraws the status line.
+void ChgMapList();
 // M: the map commands menu.
 void MAPcmds();
 // F3/F4: the range below which map borders are drawn x factor, then the borders redrawn.

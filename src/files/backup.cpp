@@ -1,6 +1,13 @@
 #include "files/backup.h"
 
 #include "core/errors.h"
+#include "core/prompt.h"
+#include "display/lists.h"
+#include "display/mapfiles.h"
+#include "display/screens.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
 #include "platform/files.h"
 
 void TrackHist() {
@@ -30,8 +37,41 @@ void BeaconLog() {
   // TODO: append the oldest AllList beacon to the beacon log.
 }
 
+namespace {
+
+struct FileKey {
+  char key;
+  void (*run)();
+};
+
+// FILE CMDs answers, in menu order.
+const FileKey kFileKeys[] = {
+    {'A', [] { BkLoad("A"); }},
+    {'C', ChgMapList},
+    {'D', CommandShell},
+    {'L', [] { BkLoad("L"); }},
+    {'O', OrderLists},
+    {'R', ReplayPick},
+    // Until frequency files can be loaded the default name is always the time-stamped one.
+    {'S', [] { BkSave("BK" + Left(timetags.HeardTag, 6) + ".BK"); }},
+    {'Z',
+     [] {
+       ZeroMem();
+       ListScreen('L');
+     }},
+};
+
+}  // namespace
+
 void FileCmds() {
-  // TODO: the FILE CMDs menu
+  std::string k = OneKey("FILE CMDs: Append, ChgMpLst, DOS, Load, OrderLsts, Replay, Save, ZeroMem");
+  if (k.size() != 1) return;
+  for (const auto& f : kFileKeys)
+    if (f.key == k[0]) return f.run();
+}
+
+void BkLoad(const std::string&) {
+  // TODO: list the backup files, ask for one (BkAsk) and read it in Load or Append mode
 }
 
 void ReplayPick() {

@@ -19,5 +19,7 @@ void BeaconLog();
 
 // F: the FILE CMDs menu.
 void FileCmds();
+// FILE CMDs L (mode "L", Load) and A (mode "A", Append): choose a backup file and read it.
+void BkLoad(const std::string& mode);
 // FILE CMDs R and OPERATIONS R: replay the track history of one station.
 void ReplayPick();
