@@ -6,9 +6,12 @@
 # Each run is repeated and the fastest kept; output goes to /dev/null. The peak memory of velt
 # at N/10 and N lines shows whether it grows with the input.
 #
+# With CALLGRIND=1 the instructions executed are counted instead (valgrind --tool=callgrind), the
+# same way: (instructions of N lines - instructions of 1 line) / (N - 1). Slow for the peer.
+#
 # usage: bench/compare_decode.sh [BUILD_DIR] [N]      (defaults: build, 200000)
 # needs: the velt and traffic-gen programs in BUILD_DIR, decode_aprs (apt-get install direwolf),
-#        /usr/bin/time
+#        /usr/bin/time, and valgrind for CALLGRIND=1
 set -euo pipefail
 
 build=${1:-build}
@@ -50,6 +53,27 @@ best() {
 maxrss() {  # peak resident memory in kilobytes
   /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -n 1
 }
+
+if [[ "${CALLGRIND:-0}" == 1 ]]; then
+  # Instructions of one run, read from callgrind's summary line.
+  ir() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" > /dev/null 2>&1 || true
+    awk '/^summary:/ {print $2}' "$work/cg.out"
+  }
+  vi1=$(ir "$velt" decode "$work/one.lf")
+  vin=$(ir "$velt" decode "$work/corpus.lf")
+  pi1=$(ir "$peer" "$work/one.lf")
+  pin=$(ir "$peer" "$work/corpus.lf")
+  awk -v n="$lines" -v v1="$vi1" -v vn="$vin" -v p1="$pi1" -v pn="$pin" '
+  BEGIN {
+    vl = (vn - v1) / (n - 1); pl = (pn - p1) / (n - 1)
+    printf "corpus: %d mixed monitor lines (traffic-gen --seed 7)\n", n
+    printf "velt decode   : %.0f instructions per line\n", vl
+    printf "decode_aprs   : %.0f instructions per line\n", pl
+    printf "ratio (decode_aprs / velt): %.1fx\n", pl / vl
+  }'
+  exit 0
+fi
 
 v1=$(best "$velt" decode "$work/one.lf")
 vn=$(best "$velt" decode "$work/corpus.lf")

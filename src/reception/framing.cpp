@@ -127,6 +127,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   if (On(cfg.Spm) || On(cfg.Hsp)) {
     if (At(line, 1) == '$' && At(line, 7) == ',' && nav.PendTime == 0) {
       t.PIdx = 0;
+      nav.FixTaken = 0;
       NMEA(line, 0, Left(t.PList[0], 10), newRec);
       return;
     }
