@@ -131,6 +131,9 @@ void StartDemo() {
     // The child: dies with us, talks on descriptor 3, writes only to its log.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(1);
+    // Its own process group: a Ctrl-C in the terminal reaches VELT, which quits in order (the
+    // TNC hand-back still reaches the simulator) and then ends it.
+    setpgid(0, 0);
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     dup2(logFd, 1);

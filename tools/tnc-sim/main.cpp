@@ -593,6 +593,7 @@ void Usage(FILE* to) {
       "  --kam        behave as a KAM: \"|a\" and \"~a\" switch between VHF and HF\n"
       "  --log FILE   log (appended) commands, port switches and sent frames with their time\n"
       "  --echo       hear sent frames back through the first digipeater of the path\n"
+      "  --echo-delay S  seconds before that copy is heard (default 1.5)\n"
       "  --traffic    play \"SECONDS monitor-line\" lines with their timing (--loop repeats)\n"
       "  --generate   play invented traffic around --centre (default 39.75N,104.99W)\n"
       "  --speed F    play traffic F times faster\n"
