@@ -104,10 +104,12 @@ class Channel : public SerialPort {
   void Pump() {
     if (!ep_->IsOpen()) {
       double now = CurrentClock().LocalEpoch();
-      if (std::fabs(now - closedAt_) < kReopenSeconds) return;
-      closedAt_ = now;
+      if (!ep_->Pending()) {
+        if (std::fabs(now - closedAt_) < kReopenSeconds) return;
+        closedAt_ = now;
+      }
       std::string why;
-      if (ep_->Open(&why)) AddIdleFd(ep_->Fd());
+      if (ep_->Reopen(&why)) AddIdleFd(ep_->Fd());
       return;
     }
     std::string incoming;

@@ -22,6 +22,11 @@ class SerialEndpoint {
   virtual ~SerialEndpoint() = default;
   // Opens the endpoint; on failure returns false with the system's reason in *why.
   virtual bool Open(std::string* why) = 0;
+  // Opens again after the endpoint vanished, from the idle routine, so it must not wait: an
+  // endpoint that needs time (a TCP connect) starts the attempt, returns false, and says Pending()
+  // until the attempt succeeds or fails on a later call.
+  virtual bool Reopen(std::string* why) { return Open(why); }
+  virtual bool Pending() const { return false; }
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   virtual int Fd() const = 0;  // the descriptor the idle routine sleeps on, -1 when none

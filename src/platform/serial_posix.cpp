@@ -291,9 +291,7 @@ class TcpEndpoint : public SerialEndpoint {
         }
       }
       if (err == 0) {
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        fd_ = fd;
+        Connected(fd);
         break;
       }
       last = Reason(err);
@@ -303,9 +301,60 @@ class TcpEndpoint : public SerialEndpoint {
     if (fd_ < 0) *why = last;
     return fd_ >= 0;
   }
+  // From the idle routine: a connect that does not finish at once is left pending and checked on
+  // the following passes (without waiting), for at most kPendingPasses passes.
+  bool Reopen(std::string* why) override {
+    if (pending_ < 0) {
+      addrinfo hints{};
+      hints.ai_family = AF_UNSPEC;
+      hints.ai_socktype = SOCK_STREAM;
+      addrinfo* list = nullptr;
+      if (int rc = getaddrinfo(host_.c_str(), port_.c_str(), &hints, &list); rc != 0) {
+        *why = gai_strerror(rc);
+        return false;
+      }
+      int fd = ::socket(list->ai_family, list->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                        list->ai_protocol);
+      int rc = fd < 0 ? -1 : ::connect(fd, list->ai_addr, list->ai_addrlen);
+      int err = rc == 0 ? 0 : errno;
+      freeaddrinfo(list);
+      if (fd < 0) {
+        *why = Reason(err);
+        return false;
+      }
+      if (rc == 0) return Connected(fd);
+      if (err != EINPROGRESS) {
+        ::close(fd);
+        *why = Reason(err);
+        return false;
+      }
+      pending_ = fd;
+      passes_ = 0;
+    }
+    pollfd p{pending_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) == 0) {
+      if (++passes_ < kPendingPasses) return false;
+      ::close(pending_);  // give up this attempt; the next comes 5 s later
+      pending_ = -1;
+      *why = Reason(ETIMEDOUT);
+      return false;
+    }
+    int fd = pending_, err = 0;
+    pending_ = -1;
+    socklen_t len = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+    if (err) {
+      ::close(fd);
+      *why = Reason(err);
+      return false;
+    }
+    return Connected(fd);
+  }
+  bool Pending() const override { return pending_ >= 0; }
   void Close() override {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (pending_ >= 0) ::close(pending_);
+    fd_ = pending_ = -1;
   }
   bool IsOpen() const override { return fd_ >= 0; }
   int Fd() const override { return fd_; }
@@ -322,8 +371,19 @@ class TcpEndpoint : public SerialEndpoint {
   std::string Describe() const override { return text_; }
 
  private:
+  static constexpr int kPendingPasses = 1000;  // about 5 s of idle passes
+
+  bool Connected(int fd) {
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fd_ = fd;
+    return true;
+  }
+
   std::string text_, host_, port_;
   int fd_ = -1;
+  int pending_ = -1;  // a connect in progress (re-open)
+  int passes_ = 0;
 };
 
 }  // namespace
