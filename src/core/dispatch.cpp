@@ -330,7 +330,7 @@ void ExtendedKey(int code) {
 
 struct MenuKey {
   char key;
-  const char* name;
+  const char* name;  // nullptr: the routine names what it runs
   void (*run)();
 };
 
@@ -339,13 +339,19 @@ void RunMenu(const char* name, std::string_view prompt, const MenuKey* items, si
   std::string answer = OneKey(prompt);
   if (answer.size() != 1) return;
   for (size_t i = 0; i < count; ++i)
-    if (items[i].key == answer[0]) return Do(items[i].name, items[i].run);
+    if (items[i].key == answer[0]) {
+      if (items[i].name)
+        Do(items[i].name, items[i].run);
+      else
+        items[i].run();
+      return;
+    }
 }
 
 const MenuKey kInputs[] = {
-    {'A', "AddObject",
+    {'A', nullptr,
      [] {
-       if (disp.ScreenMode == "MAP") AddObject();
+       if (OnMap()) Do("AddObject", AddObject);
      }},
     {'D', "DfOwnReport", [] { DfEntry(tables.PList[0]); }},
     {'H', "HeadingEntry", HeadingEntry},
@@ -364,9 +370,9 @@ const MenuKey kOperations[] = {
     {'C', "CommCmd", CommCmd},  // which port to talk to
     {'D', "PathMenu", PathMenu},
     {'F', "FindCall", FindCall},
-    {'P', "SendPing",
+    {'P', nullptr,
      [] {
-       if (On(cfg.XmtOn)) SendPing();
+       if (On(cfg.XmtOn)) Do("SendPing", SendPing);
      }},
     {'Q', "QueryCmd", QueryCmd},
     {'R', "ReplayPick", ReplayPick},
