@@ -216,6 +216,7 @@ void QuitCommand() {
   for (const char* line : kExplain) PrintAt(row++, 1, Pad(line, 80), TextFg(), TextBg());
   std::string k = UCase(WaitAnyKey());
   if (k != "Q") {
+    ClearQuitRequest();         // a window close answered with another key is a declined quit
     tnc.RestoreOpened = false;  // closes the file; the next Quit reads it again
     RestorePortTable();
     PromptRow();
