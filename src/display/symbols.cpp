@@ -113,7 +113,8 @@ const std::vector<Picture>& Pictures() {
       {"_", {Disc(0, 0, 6)}},
       {"W", {Disc(0, 0, 5), Circ(0, 0, 8)}},
       {"#", {T(0, 0, "dg3lu3h3r3e3rf3r3g3d3lh4"), Fill()}},  // star
-      {"b", {WHEELS, T(0, 0, "u6l2r2d2l9h1r2fg3r5e3")}},  // bicycle frame
+      // Bicycle: the frame from the rear hub; wheels of radius 3 so it reads as a bicycle.
+      {"b", {Circ(-4, 3, 3), Circ(4, 3, 3), T(4, 3, "u6l2r2d2l9h1r2fg3r5e3")}},
       {">", {WHEELS, CHASSIS, T(7, 2, "m-12,-3e2r3d3u3r3f3")}},
       {"P", {WHEELS, CHASSIS, T(7, 2, "m-12,-3e2r3d3u3r3f3"), M("c9l12dr12dl12")}},
       {"v", {WHEELS, CHASSIS, T(7, 2, "m-14,-2u3rd3u3r4d3u3r4d3u3r2f3")}},
@@ -794,5 +795,6 @@ void SymChart() {
 }
 
 void SymbolInit() {
-  // TODO: build the object-symbol draw strings.
+  // The glyph and picture tables are constant data; what start-up sets is the SSID string.
+  syms.SsidSyms = SymbolState{}.SsidSyms;
 }

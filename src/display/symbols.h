@@ -58,5 +58,5 @@ float StampAge(std::string_view field);
 std::string SsidSymbol(std::string_view callsign);
 // A text "!APRS1<" + 17 characters replaces the SSID symbol string; true when it did.
 bool SetSsidSymbols(std::string_view text);
-// Builds the object-symbol draw strings (start-up).
+// Start-up: the default SSID symbol string (the pictures themselves are constant tables).
 void SymbolInit();
