@@ -167,7 +167,8 @@ void TncInit() {
 
   // The user's command file for this TNC type; "*" lines are comments.
   std::vector<std::string> lines;
-  ReadCommandFile(Aea() ? "initAEA.tnc" : "initTAPR.tnc", lines);
+  const std::string initFile = Aea() ? "initAEA.tnc" : "initTAPR.tnc";
+  bool found = ReadCommandFile(initFile, lines);
   for (const std::string& line : lines) {
     if (Left(line, 1) == "*") continue;
     CmdPaused(line);
@@ -203,6 +204,9 @@ void TncInit() {
   CmdPaused("MYA " + cfg.MyAlias);
   CmdPaused("conv");
   ShowStatus("", 0);
+  // The error note of a missing init file (row 1, column 52) runs into the status field, which
+  // was just cleared: put it back, so the user sees why the TNC was not set up as usual.
+  if (!found) PrintAt(1, 52, initFile + "-NotFound", TextFg(), TextBg());
 
   // Not a WIDE digipeater any more: the "WIDE" the alias set-up wrote into the own record goes.
   if (cfg.MyAlias == "RELAY" || cfg.MyAlias == "ECHO" || cfg.MyAlias == "ECHO/RELAY") {

@@ -154,6 +154,7 @@ TEST_F(TncTest, InitWithoutTheInitFileReportsItAndGoesOn) {
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].number, 53);
   EXPECT_EQ(reported[0].file, "initTAPR.tnc");
+  EXPECT_NE(TextRow(screen.active, 1).find("initTAPR.tnc-NotFound"), std::string::npos);
   EXPECT_EQ(port->Texts(), (std::vector<std::string>{"\x03\x03\x03", "UN APRS VIA RELAY\r",
                                                      "MYCALL N0CALL\r", "MYA RELAY\r", "conv\r"}));
 }
