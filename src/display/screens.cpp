@@ -10,9 +10,11 @@
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/frontend.h"
 #include "platform/screen.h"
 #include "platform/velt_error.h"
 #include "text/text.h"
+#include "transmit/schedule.h"
 
 Display disp;
 VELT_RESET_HOOK(disp = Display{};);
@@ -242,13 +244,17 @@ void ScrnSaver() {
 }
 
 void CommandShell() {
-  // The shell runs in the terminal VELT was started from; the window keeps its last picture.
-  if (isatty(STDOUT_FILENO)) {
+  // The shell runs in the terminal VELT was started from; the window is hidden meanwhile.
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     std::printf("\nTo return to VELT, be sure you are in VELT directory and type EXIT...\n");
     std::fflush(stdout);
   }
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   std::string why;
-  if (!RunShell(&why)) {
+  if (terminal) HideWindow(true);
+  bool ran = RunShell(&why);
+  if (terminal) HideWindow(false);
+  if (!ran) {
     ShowNote(why.empty() ? "No terminal to run a command shell in" : why, 12);
     return;
   }
@@ -256,6 +262,6 @@ void CommandShell() {
   disp.N = 25;
   disp.h = static_cast<int>(14 * disp.v);
   SetRows();
-  // TODO: redraw the transmit panel (XmtPanel) once the scheduler has it
+  XmtPanel();
   disp.MapPageValid = false;
 }

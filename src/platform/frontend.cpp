@@ -91,6 +91,9 @@ void StopFrontEnd() {
 
 // Without a window (headless, or no front end at all: the tests) nobody presses keys but a script.
 bool Headless() { return !windowOpen; }
+void HideWindow(bool hidden) {
+  if (windowOpen) window_detail::Hide(hidden);
+}
 
 bool QuitRequested() { return quitRequested || signalled; }  // a signal counts at once
 void RequestQuit() { quitRequested = true; }

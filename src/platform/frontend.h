@@ -19,7 +19,10 @@ void StartFrontEnd(const FrontEndOptions& options);
 void BeginKeyScript();
 bool HasKeyScript();
 void StopFrontEnd();
-bool Headless();  // true without a window (headless runs, and tests that start no front end)
+bool Headless();
+// The command shell leaves the graphics while it runs in the terminal: the window is hidden, then
+// shown again (nothing happens headless).
+void HideWindow(bool hidden);  // true without a window (headless runs, and tests that start no front end)
 
 // Closing the window (or SIGINT/SIGTERM) asks the program to quit; the core answers it as the Q
 // command does.
@@ -42,5 +45,6 @@ void RunScreenTest();
 namespace window_detail {
 bool Open();  // false (with SDL's reason on stderr) when there is no display
 void Close();
+void Hide(bool hidden);
 void Pump();  // events into keys, presents when the page changed (at most 60 a second)
 }  // namespace window_detail

@@ -190,6 +190,16 @@ bool Open() {
   return true;
 }
 
+void Hide(bool hidden) {
+  if (!window) return;
+  if (hidden) {
+    SDL_HideWindow(window);
+  } else {
+    SDL_ShowWindow(window);
+    presentedChanges = ~uint64_t(0);  // present again at the next pump
+  }
+}
+
 void Close() {
   SetToneSink(nullptr);
   UseKeySource(nullptr);
