@@ -54,6 +54,7 @@ void FirstRunDefaults() {
   tables.LList[0] = Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag + "VELT " +
                             std::string(VELT_VERSION) + " on line.",
                         kLListWidth);
+  cfg.QthUnset = kTrue;  // the map shows the QTH hint until the own position is set
   // The demo's map view: view slot 1, and slot 3 the same centre closer in.
   cfg.MapLat = 39.75f;
   cfg.MapLon = 104.99f;

@@ -102,6 +102,40 @@ TEST_F(GeometryTest, ZoomRecentresOnTheCursor) {
   EXPECT_NE(TextRow(screen.active, disp.N).find("|<-- 32 Statute Mi -->"), std::string::npos);
 }
 
+TEST_F(GeometryTest, MapChoiceAndSavedViews) {
+  // Two catalogue maps enclose the view: the later one wins, the earlier becomes the alternate;
+  // a map too small for the range is passed over.
+  const struct {
+    float lat, lon, range;
+  } entries[] = {{39, 100, 2000}, {40, 105, 300}, {39.75f, 104.99f, 60}};
+  for (int i = 0; i < 3; ++i) {
+    maps.Lat[i + 1] = entries[i].lat, maps.Lon[i + 1] = entries[i].lon;
+    maps.Range[i + 1] = entries[i].range;
+  }
+  maps.Count = 3;
+  PickMap();
+  EXPECT_EQ(maps.Chosen, 2);
+  EXPECT_EQ(maps.Alternate, 1);
+  // Save into slot 5, move away, come back; an empty slot changes nothing; End goes home.
+  SetHome();
+  KeyQueue keysIn;
+  UseKeySource(&keysIn);
+  keysIn.Push("5");
+  SaveView();
+  UseKeySource(nullptr);
+  EXPECT_FLOAT_EQ(cfg.ViewRange[5], 64);
+  cfg.MapLat = 10, cfg.MapLon = 20, cfg.MapRange = 512;
+  GoView(7);
+  EXPECT_FLOAT_EQ(cfg.MapLat, 10);
+  GoView(5);
+  EXPECT_FLOAT_EQ(cfg.MapLat, 39.75f);
+  EXPECT_FLOAT_EQ(cfg.MapRange, 64);
+  cfg.MapLat = 10, cfg.MapRange = 512;
+  GoHome();
+  EXPECT_FLOAT_EQ(cfg.MapLat, 39.75f);
+  EXPECT_FLOAT_EQ(cfg.MapRange, 64);
+}
+
 TEST_F(GeometryTest, BearingAndRange) {
   struct Case {
     float lat, lon;  // cursor
