@@ -2,6 +2,7 @@
 
 #include "core/world.h"
 #include "display/symbols.h"
+#include "files/settings.h"
 #include "platform/clock.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -68,5 +69,6 @@ void NmeaOut(int) {
 }
 
 void ForgetFix() {
-  // TODO: clear the last-fix time
+  // The last fix now lies a refresh period and a second back, so the next one is due at once.
+  nav.LastFix = DaySeconds() - cfg.RefreshPeriod - 1;
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/world.h"
 #include "display/geometry.h"
 #include "display/screens.h"
+#include "nav/nmea.h"
 #include "files/settings.h"
 #include "platform/screen.h"
 #include "platform/clock.h"
@@ -221,6 +223,21 @@ TEST_F(DispatchTest, NextWeatherStationWrapsAfterTheLast) {
     }
   }
   EXPECT_EQ(hooked, (std::vector<int>{1, 3, -1, 1}));
+}
+
+TEST_F(DispatchTest, QrtAndForgetFixKeys) {
+  SetCommandRecorder(nullptr);
+  disp.ScreenMode = "MAP";
+  clock.SetDaySeconds(5000);
+  DispatchKey(ExtKey(64));  // F6
+  EXPECT_TRUE(On(cfg.Qrt));
+  EXPECT_EQ(Mid(TextRow(screen.active, disp.N - 1), 6, 6), "| QRT ");
+  DispatchKey(ExtKey(64));
+  EXPECT_FALSE(On(cfg.Qrt));
+  EXPECT_EQ(Mid(TextRow(screen.active, disp.N - 1), 6, 6), "| log ");
+  nav.LastFix = 4999;
+  DispatchKey(ExtKey(66));  // F8: the next fix is due at once
+  EXPECT_GT(std::fabs(DaySeconds() - nav.LastFix), cfg.RefreshPeriod);
 }
 
 TEST_F(DispatchTest, HeldArrowMovesTheCursorEveryPassAndTheReadoutAfterThePause) {
