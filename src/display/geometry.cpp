@@ -79,16 +79,17 @@ void GetPos(const std::string& rec, float& lat, float& lon, std::string& symTabl
   symCode = Mid(rec, 44, 1);
 }
 
-
 namespace {
 
 constexpr float kDegPerRad = 57.296f;
-Image marker;             // the cursor marker, put and taken off by exclusive-or
+Image marker;              // the cursor marker, put and taken off by exclusive-or
 int markX = 0, markY = 0;  // where the marker image stands (after the perspective transform)
 bool markOn = false;
 
 // True for a marker position inside the part of the screen where it is drawn.
-bool MarkerFits(float x, float y) { return x > 4 && x < 635 && y > 3 && y < 343 * disp.v; }
+bool MarkerFits(float x, float y) {
+  return x > 4 && x < 635 && y > 3 && y < 343 * disp.v;
+}
 
 void BuildMarker() {
   // Drawn into a corner of page 0 and copied off; the corner is put back as it was.
@@ -143,9 +144,13 @@ void ViewFactors() {
   view.XFactor = 1.3714286f * view.CosFactor;
 }
 
-float LonToX(float lon) { return (cfg.MapLon - lon) * view.Scale * view.XFactor + 320; }
+float LonToX(float lon) {
+  return (cfg.MapLon - lon) * view.Scale * view.XFactor + 320;
+}
 
-float LatToY(float lat) { return (cfg.MapLat - lat) * view.Scale * disp.v + float(disp.y0); }
+float LatToY(float lat) {
+  return (cfg.MapLat - lat) * view.Scale * disp.v + float(disp.y0);
+}
 
 void TiltXY(float& x, float& y) {
   if (y > 360) y = 360;
@@ -165,7 +170,8 @@ void PointAt(float lat, float lon, float brg, float nm, float& lat2, float& lon2
 std::string PlotCur() {
   // Take the marker off where it stands; the stored cursor pixel is the untilted one, so the
   // image's own place is kept beside it (in the tilted view they differ).
-  if (markOn && MarkerFits(float(view.CurX), float(view.CurY))) PutXor(markX - 4, markY - 3, marker);
+  if (markOn && MarkerFits(float(view.CurX), float(view.CurY)))
+    PutXor(markX - 4, markY - 3, marker);
   markOn = false;
   float x = LonToX(view.CurLon), y = LatToY(view.CurLat);
   view.CurX = int(x), view.CurY = int(y);
@@ -235,8 +241,8 @@ void OsGrid(double lat, double lon, double& e, double& n) {
   const double iiia = nu / 720 * s * std::pow(c, 5) * (61 - 58 * t * t + std::pow(t, 4));
   const double iv = nu * c;
   const double v = nu / 6 * c * c * c * (nu / rho - t * t);
-  const double vi = nu / 120 * std::pow(c, 5) *
-                    (5 - 18 * t * t + std::pow(t, 4) + 14 * eta2 - 58 * t * t * eta2);
+  const double vi =
+      nu / 120 * std::pow(c, 5) * (5 - 18 * t * t + std::pow(t, 4) + 14 * eta2 - 58 * t * t * eta2);
   const double dl = lam - lam0;
   n = (i + ii * dl * dl + iii * std::pow(dl, 4) + iiia * std::pow(dl, 6)) / 100;
   e = (e0 + iv * dl + v * dl * dl * dl + vi * std::pow(dl, 5)) / 100;
@@ -249,7 +255,8 @@ std::string NgrText(double lat, double lon) {
   const long e = long(std::floor(ef + 0.5)), n = long(std::floor(nf + 0.5));
   auto letter = [&](long pos) { return pos >= 1 && pos <= 30 ? kLetters[size_t(pos - 1)] : ' '; };
   const long first = 5 * (long(std::floor(n / 5000.0)) + 2) + long(std::floor(e / 5000.0)) + 3;
-  const long second = 5 * (Mod(CInt((n - 500) / 1000.0), 5) + 1) + Mod(CInt((e - 500) / 1000.0), 5) + 1;
+  const long second =
+      5 * (Mod(CInt((n - 500) / 1000.0), 5) + 1) + Mod(CInt((e - 500) / 1000.0), 5) + 1;
   std::string ref;
   ref += letter(first);
   ref += letter(second);
@@ -257,7 +264,8 @@ std::string NgrText(double lat, double lon) {
 }
 
 bool OnScreen(float lat, float lon) {
-  return std::fabs(cfg.MapLon - lon) <= cfg.MapRange / 38 && std::fabs(cfg.MapLat - lat) <= cfg.MapRange / 55;
+  return std::fabs(cfg.MapLon - lon) <= cfg.MapRange / 38 &&
+         std::fabs(cfg.MapLat - lat) <= cfg.MapRange / 55;
 }
 
 void StepCursor(float dx, float dy) {
@@ -274,28 +282,51 @@ bool CursorKey(const std::string& key) {
   }
   if (key.size() == 2 && key[0] == '\0') {
     switch (key[1]) {
-      case 'H': StepCursor(0, -5); return true;  // up
-      case 'P': StepCursor(0, 5); return true;   // down
-      case 'K': StepCursor(-5, 0); return true;  // left
-      case 'M': StepCursor(5, 0); return true;   // right
+      case 'H':
+        StepCursor(0, -5);
+        return true;  // up
+      case 'P':
+        StepCursor(0, 5);
+        return true;  // down
+      case 'K':
+        StepCursor(-5, 0);
+        return true;  // left
+      case 'M':
+        StepCursor(5, 0);
+        return true;  // right
     }
     return false;
   }
-  if (key == "8") StepCursor(0, -20);
-  else if (key == "2") StepCursor(0, 20);
-  else if (key == "4") StepCursor(-20, 0);
-  else if (key == "6") StepCursor(20, 0);
-  else return false;
+  if (key == "8")
+    StepCursor(0, -20);
+  else if (key == "2")
+    StepCursor(0, 20);
+  else if (key == "4")
+    StepCursor(-20, 0);
+  else if (key == "6")
+    StepCursor(20, 0);
+  else
+    return false;
   return true;
 }
 
 bool ZoomKey(int code) {
   switch (code) {
-    case 73: Zoom(2); return true;       // PgUp
-    case 81: Zoom(0.5f); return true;    // PgDn
-    case 132: Zoom(8); return true;      // Ctrl-PgUp
-    case 86: Zoom(0.125f); return true;  // Ctrl-PgDn (upper-cased "v") and Shift-F3
-    case 71: Zoom(1); return true;       // Home
+    case 73:
+      Zoom(2);
+      return true;  // PgUp
+    case 81:
+      Zoom(0.5f);
+      return true;  // PgDn
+    case 132:
+      Zoom(8);
+      return true;  // Ctrl-PgUp
+    case 86:
+      Zoom(0.125f);
+      return true;  // Ctrl-PgDn (upper-cased "v") and Shift-F3
+    case 71:
+      Zoom(1);
+      return true;  // Home
   }
   return false;
 }
@@ -329,7 +360,8 @@ void PickMap() {
   if (view.Lock < 0) {
     maps.Chosen = 1;
     for (int i = 1; i <= maps.Count && i <= kMaxCatalogue; ++i) {
-      if (std::fabs(cfg.MapLon - maps.Lon[i]) * 60 * view.CosFactor + cfg.MapRange < maps.Range[i] &&
+      if (std::fabs(cfg.MapLon - maps.Lon[i]) * 60 * view.CosFactor + cfg.MapRange <
+              maps.Range[i] &&
           std::fabs(cfg.MapLat - maps.Lat[i]) * 60 + cfg.MapRange < maps.Range[i]) {
         maps.Alternate = maps.Chosen;
         maps.Chosen = i;
@@ -512,17 +544,28 @@ void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy) {
         view.ZoomBar = 0;
         const int x = view.CurX;
         float f;
-        if (x < 224) f = 1 / 32.0f;
-        else if (x <= 248) f = 1 / 16.0f;
-        else if (x <= 272) f = 1 / 8.0f;
-        else if (x <= 296) f = 1 / 4.0f;
-        else if (x <= 320) f = 1 / 2.0f;
-        else if (x <= 344) f = 1;
-        else if (x <= 368) f = 2;
-        else if (x <= 392) f = 4;
-        else if (x <= 416) f = 8;
-        else if (x <= 440) f = 16;
-        else f = 32;
+        if (x < 224)
+          f = 1 / 32.0f;
+        else if (x <= 248)
+          f = 1 / 16.0f;
+        else if (x <= 272)
+          f = 1 / 8.0f;
+        else if (x <= 296)
+          f = 1 / 4.0f;
+        else if (x <= 320)
+          f = 1 / 2.0f;
+        else if (x <= 344)
+          f = 1;
+        else if (x <= 368)
+          f = 2;
+        else if (x <= 392)
+          f = 4;
+        else if (x <= 416)
+          f = 8;
+        else if (x <= 440)
+          f = 16;
+        else
+          f = 32;
         cfg.MapRange *= f;
         key = HomeKey();
         view.CurLat = view.ZoomLat;

@@ -17,27 +17,31 @@
 namespace {
 
 // Output text as bytes, with every byte below 32 written as \xNN (so TAB and LF stay separators).
-void PutEscaped(std::string& out, std::string_view s) {
+// Writes into p, which has room for 4 bytes per input byte; returns the end.
+char* PutEscaped(char* p, std::string_view s) {
   static const char* hex = "0123456789ABCDEF";
-  size_t from = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     // Eight bytes at a time while none of them is below 32.
     while (i + 8 <= s.size()) {
       uint64_t w;
       std::memcpy(&w, s.data() + i, 8);
       if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
+      std::memcpy(p, &w, 8);
+      p += 8;
       i += 8;
     }
     if (i >= s.size()) break;
     unsigned char ch = static_cast<unsigned char>(s[i]);
-    if (ch >= 32) continue;
-    out.append(s.data() + from, i - from);
-    out += "\\x";
-    out += hex[ch >> 4];
-    out += hex[ch & 15];
-    from = i + 1;
+    if (ch >= 32) {
+      *p++ = static_cast<char>(ch);
+      continue;
+    }
+    *p++ = '\\';
+    *p++ = 'x';
+    *p++ = hex[ch >> 4];
+    *p++ = hex[ch & 15];
   }
-  out.append(s.data() + from, s.size() - from);
+  return p;
 }
 
 std::string_view Trimmed(const std::string& s) {
@@ -69,12 +73,18 @@ int DecodeLineTo(std::string& line, std::string& out) {
     } else if ((t.Tag == "BCN:" || t.Tag == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
       record = Trimmed(t.LList[t.LIdx]);
     }
-    PutEscaped(out, t.Tag);
-    out += '\t';
-    PutEscaped(out, Trimmed(framing.Key));
-    out += '\t';
-    PutEscaped(out, record);
-    out += '\n';
+    // The output line is built in the buffer's spare room and appended once.
+    std::string_view key = Trimmed(framing.Key);
+    size_t room = 4 * (t.Tag.size() + key.size() + record.size()) + 3;
+    size_t at = out.size();
+    out.resize(at + room);
+    char* end = PutEscaped(out.data() + at, t.Tag);
+    *end++ = '\t';
+    end = PutEscaped(end, key);
+    *end++ = '\t';
+    end = PutEscaped(end, record);
+    *end++ = '\n';
+    out.resize(static_cast<size_t>(end - out.data()));
     if (second.empty()) break;
     line = second;
   }

@@ -1,6 +1,7 @@
 #include "reception/framing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "core/channels.h"
@@ -65,7 +66,7 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
   int tail = n - k;
   std::string_view stored(rec.data(), static_cast<size_t>(RTrimLen(rec)));
   bool same = Tail(info, tail) == Tail(stored, tail);
-  t.Tag = "BCN:";
+  SetText(t.Tag, "BCN:");
   // The entry keeps its own key: after an object rewrite `key` names the object, while the entry
   // is still the sender's. The record is rebuilt in place (its text is only read above).
   if (rec.size() < 10) rec = Pad(key, 10);
@@ -76,7 +77,7 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
   if ((On(cfg.GdSq) || On(cfg.OtherFilter)) && !On(cfg.DxMode) && !same) {
     AddAll(rec);
     if (On(cfg.CwEnable)) SendCW("de " + Left(rec, 9) + RTrim(Mid(rec, 25)));
-    t.Tag = "New:";
+    SetText(t.Tag, "New:");
     if (!On(cfg.BeepsOff)) Tone(1200, 3);
   }
   if (!same) LatestRow(li);
@@ -92,7 +93,7 @@ void RecordHeader(const std::string& line, int gt, int k) {
     std::string& raw = t.RawHdr[li];
     char first = raw.empty() ? ' ' : raw[0];
     // Heard directly: the first "*" of the line (0 when none) lies before the end of the source.
-    if (Instr(line, "*") < gt) first = '*';
+    if (InstrChar(1, line, '*') < gt) first = '*';
     // Column 1, then the header up to its ":" and blanks, in exactly 80 columns.
     raw.assign(1, first);
     raw.append(line, 0, static_cast<size_t>(std::min(k, kPListWidth - 1)));
@@ -102,8 +103,13 @@ void RecordHeader(const std::string& line, int gt, int k) {
 }
 
 // s begins with the given text (compared as bytes).
-bool Starts(std::string_view s, std::string_view with) {
-  return s.substr(0, with.size()) == with;
+template <size_t N>
+bool Starts(std::string_view s, const char (&with)[N]) {
+  if (s.size() < N - 1) return false;
+  for (size_t i = 0; i + 1 < N; ++i) {
+    if (s[i] != with[i]) return false;
+  }
+  return true;
 }
 
 // Steps after the line was cleaned and shown: everything that decides what the line is.
@@ -117,7 +123,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     return;
   }
   if (n > 128) {
-    t.Tag = "Long";
+    SetText(t.Tag, "Long");
     return;
   }
   // A DX-cluster mail-list line (no packet header at all).
@@ -149,7 +155,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   // The second line of a two-line GPS beacon completes the pending report.
   if (nav.PendTime != 0 && t.PendIdx >= 0 && t.PendIdx < kListSlots && n >= 7 &&
       Starts(std::string_view(line).substr(3), "VTG,")) {
-    t.Tag = "LN2:";
+    SetText(t.Tag, "LN2:");
     t.PIdx = t.PendIdx;
     NMEA(line, 0, Left(t.PList[t.PendIdx], 10), newRec);
     return;
@@ -192,7 +198,8 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   }
 
   if (k - 1 >= gt + 2)
-    framing.Path.assign(line, static_cast<size_t>(gt + 1), static_cast<size_t>(k - gt - 2));
+    SetText(framing.Path, std::string_view(line).substr(static_cast<size_t>(gt + 1),
+                                                        static_cast<size_t>(k - gt - 2)));
   else
     framing.Path.clear();
   if (On(cfg.SpaceMode)) SatWatch(key);
@@ -211,7 +218,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     const std::string& rec = t.LList[t.LIdx];
     int len = RTrimLen(rec);
     if (len >= 3 && rec.compare(static_cast<size_t>(len - 3), 3, "NEW") == 0) {
-      t.Tag = "ID: ";
+      SetText(t.Tag, "ID: ");
       return;
     }
   }
@@ -223,7 +230,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     ObjConv(line, gt, k, key);
     n = static_cast<int>(line.size());
     if (c10 == '_' && t.PIdx < 0) {
-      t.Tag = "Kld:";
+      SetText(t.Tag, "Kld:");
       return;
     }
   }
@@ -241,10 +248,10 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     return;
   }
 
-  t.Tag = "APR:";
+  SetText(t.Tag, "APR:");
   // The information field, in a buffer kept from line to line (no allocation per packet).
   static std::string info;
-  info.assign(line, std::min<size_t>(k, line.size()));
+  SetText(info, std::string_view(line).substr(std::min<size_t>(k, line.size())));
   int kHdr = k;
   PositionStep(line, k, gt, key, c1, info, newRec);
   if (On(cfg.DxMode)) DxLine(line, kHdr, info, key);
@@ -273,36 +280,38 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
               int& accept) {
   auto& t = tables;
   accept = 0;
-  t.Tag = "To?";
+  SetText(t.Tag, "To?");
   key.clear();
   dest2.clear();
   k = 0;
-  gt = Instr(4, line, ">") - 1;
+  gt = InstrChar(4, line, '>') - 1;
   if (gt < 3 || gt > 9) {
-    t.Tag = "No>:";
+    SetText(t.Tag, "No>:");
     return;
   }
   // A TNC may mark the source with "*"; it is not part of the callsign.
-  int star = Instr(line, "*");
+  int star = InstrChar(1, line, '*');
   if (On(cfg.Direct) && star > gt) {
-    t.Tag = "Via?";
+    SetText(t.Tag, "Via?");
     return;
   }
-  key.assign(line, 0, static_cast<size_t>(star == gt ? gt - 1 : gt));
-  key.resize(10, ' ');
+  // The source padded with blanks to 10 columns, written into the key's own buffer.
+  key.resize(10);
+  std::memset(key.data(), ' ', 10);
+  std::memcpy(key.data(), line.data(), static_cast<size_t>(star == gt ? gt - 1 : gt));
   if (cfg.MasterSlave == 0 && t.PList[0].compare(0, 10, key) == 0) {
-    t.Tag = "My:";
+    SetText(t.Tag, "My:");
     framing.HeardBackTime = DaySeconds();
     OwnHeardBack();
     return;
   }
-  k = Instr(7, line, ":");
+  k = InstrChar(7, line, ':');
   if (k < 7 || (n - k < 3 && !On(cfg.GdSq))) {
-    t.Tag = "Hdr?";
+    SetText(t.Tag, "Hdr?");
     return;
   }
   if (On(cfg.Gfl) && Instr(gt, line, "GATE") > 0) {
-    t.Tag = "GFL*";
+    SetText(t.Tag, "GFL*");
     if (!ViewShown() && !framing.NoScreen) StatusFrame(12);
     return;
   }
@@ -310,14 +319,15 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   if (On(cfg.AeaTnc)) {
     int p = gt + 1;
     for (;;) {
-      int q = Instr(p + 5, line, ">");
+      int q = InstrChar(p + 5, line, '>');
       if (q == 0 || q >= k) break;
       p = q;
     }
     gt = p - 1;
   }
   const char d1 = At(line, gt + 2), d2 = At(line, gt + 3);
-  if (static_cast<size_t>(gt + 1) < line.size()) dest2.assign(line, static_cast<size_t>(gt + 1), 2);
+  if (static_cast<size_t>(gt + 1) < line.size())
+    SetText(dest2, std::string_view(line).substr(static_cast<size_t>(gt + 1), 2));
   if (d1 == 'D' && d2 == 'G' && At(line, gt + 4) == 'P' && At(line, gt + 5) == 'S') {
     if (!framing.NoScreen) ShowStatus(" DGPS ACTIVE ON FREQ", 11);
     if (On(cfg.Dgps) && On(cfg.GpsOnDevice)) DeviceWrite(Mid(line, k + 1));
@@ -344,7 +354,7 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   }
   if (!On(cfg.OtherFilter)) accept = 1;
   if (At(line, k + 1) == '\x1c' && (n - k == 7 || At(line, k + 8) == '*')) accept = 99;
-  if (accept != 0) t.Tag = "APR";
+  if (accept != 0) SetText(t.Tag, "APR");
 }
 
 void BareGga(std::string& line, std::string& c1, int k) {
@@ -366,12 +376,12 @@ void BareGga(std::string& line, std::string& c1, int k) {
 
 void DoRcvPkt(std::string& line, std::string& newRec, std::string& second) {
   auto& t = tables;
-  errs.TraceText = "In DoRcvPkt";
+  SetText(errs.TraceText, "In DoRcvPkt");
   newRec.clear();
   second.clear();
   framing.Key.clear();
   framing.BcnFlag = 0;
-  t.Tag = "Hrd:";
+  SetText(t.Tag, "Hrd:");
   // TNC prompts in front of a monitor line.
   if (Starts(line, "pms:")) line.erase(0, 4);
   for (;;) {
@@ -385,5 +395,5 @@ void DoRcvPkt(std::string& line, std::string& newRec, std::string& second) {
   if (n > 12 && !framing.NoScreen && (ReadMcr() & kDtr)) ShowPktLine(6, line);
   Classify(line, n, newRec, second);
   if (n > 12) ShowPktLine(2, t.Tag);
-  errs.TraceText = "Finished RcvPkt";
+  SetText(errs.TraceText, "Finished RcvPkt");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "core/errors.h"
@@ -66,11 +67,12 @@ void GridStep(const std::string& line, int k, int gt, const std::string& key, ch
 
 void PositionStep(std::string& line, int& k, int gt, const std::string& key, char c1,
                   std::string& info, std::string& newRec) {
-  info.assign(line, std::min<size_t>(static_cast<size_t>(k), line.size()));
+  SetText(info,
+          std::string_view(line).substr(std::min<size_t>(static_cast<size_t>(k), line.size())));
   framing.BcnFlag = kTrue;
   int t0 = k;
   // A "!" position anywhere in the line (also inside the comment of another report) wins.
-  int bang = Instr(7, line, "!");
+  int bang = InstrChar(7, line, '!');
   bool bangForm = bang > 0 && At(line, bang + 5) == '.';
   if (bangForm) t0 = bang - 8;
   bool layout = OneOf(At(line, t0 + 8), "/z!") && OneOf(At(line, t0 + 17), "/\\") &&
@@ -87,7 +89,7 @@ void PositionStep(std::string& line, int& k, int gt, const std::string& key, cha
     k = bang - 1;
     offset = 21;
   } else {
-    prefix.assign(line, static_cast<size_t>(k), 7);
+    SetText(prefix, std::string_view(line).substr(static_cast<size_t>(k), 7));
     prefix += '/';
     offset = 28;
   }
@@ -120,7 +122,7 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
         t.PList[t.PIdx].compare(0, 10, key, 0, 10) == 0))
     FindP(key);
   t.ReportReady = kTrue;
-  t.Tag = "Pos:";
+  SetText(t.Tag, "Pos:");
   // c, the report without its position (kind, time stamp and comment), is prefix + rest; x is
   // the length of rest, so the last x characters of c are rest itself.
   int from = std::max(0, k + offset - 1);
@@ -160,7 +162,7 @@ void ObjConv(std::string& line, int gt, int& k, std::string& key) {
 
 void Caprs(const std::string& dest, std::string& line, int k) {
   auto& t = tables;
-  errs.TraceText = "inCaprs";
+  SetText(errs.TraceText, "inCaprs");
   int d[7] = {};
   for (int i = 1; i <= 6; ++i) {
     d[i] = Asc(Mid(dest, i, 1)) - 48;
@@ -172,7 +174,7 @@ void Caprs(const std::string& dest, std::string& line, int k) {
     e[j] = Asc(Mid(line, k + j, 1)) - 64;
     if (e[j] < 0) e[j] = 0;
   }
-  errs.TraceText = "Starting C1";
+  SetText(errs.TraceText, "Starting C1");
   int d1 = d[1];
   double latSign = -1, lonSign = -1;
   int lonHundreds = 0;
@@ -205,7 +207,7 @@ void Caprs(const std::string& dest, std::string& line, int k) {
   double lon =
       lonSign * (100.0 * lonHundreds + 10.0 * lonTens + lonUnits + (lonMin + lonHund / 100.0) / 60);
 
-  errs.TraceText = "Starting to build packet";
+  SetText(errs.TraceText, "Starting to build packet");
   std::string latText, lonText;
   FmtPos(static_cast<float>(lat), static_cast<float>(lon), latText, lonText);
   std::string sym = ".";
@@ -213,8 +215,8 @@ void Caprs(const std::string& dest, std::string& line, int k) {
   std::string rest = Mid(line, k + 8) + Space(21);
   if (fix == 0) SetMid(rest, 11, " (old fix)");
 
-  errs.TraceText = "Assembling...";
+  SetText(errs.TraceText, "Assembling...");
   line = Left(line, k) + timetags.TimeTag + latText + "/" + lonText + sym + Three(course) + "/" +
          Three(speed) + "/APRSc " + rest;
-  errs.TraceText = "Finished Caprs";
+  SetText(errs.TraceText, "Finished Caprs");
 }

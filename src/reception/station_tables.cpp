@@ -308,9 +308,12 @@ void MoveCheck(std::string_view rec, float& moved, float& alarm) {
     if (sym == "_" || sym == "W" || sym == "\\") moved = 2;
   }
   // The DDMM.mm texts read as numbers: crossing a whole degree is a jump of 40 and counts.
-  if (std::fabs(Val(Cols(rec, 26, 7)) - Val(Cols(old, 26, 7))) > moved)
+  // (Equal texts differ by nothing; reading them as numbers can be skipped.)
+  const std::string_view la = Cols(rec, 26, 7), oldLa = Cols(old, 26, 7);
+  const std::string_view lo = Cols(rec, 35, 8), oldLo = Cols(old, 35, 8);
+  if (la != oldLa && std::fabs(Val(la) - Val(oldLa)) > moved)
     moved = 2;
-  else if (std::fabs(Val(Cols(rec, 35, 8)) - Val(Cols(old, 35, 8))) > moved)
+  else if (lo != oldLo && std::fabs(Val(lo) - Val(oldLo)) > moved)
     moved = 2;
   else if (CommentOf(rec) != CommentOf(old))
     moved = 2;
@@ -338,8 +341,8 @@ void ApplyPosit() {
   std::string& cur = t.PList[t.PIdx];
   const bool mapUp = MapUp();
   if (mapUp) EraseUnit(cur);
-  std::string oldKind = Mid(cur, 18, 1);
-  bool keepOwn = cfg.MasterSlave != 0 && (oldKind == "+" || oldKind == "_");
+  const char oldKind = At(cur, 18);
+  bool keepOwn = cfg.MasterSlave != 0 && (oldKind == '+' || oldKind == '_');
   if (!keepOwn) cur = rec;
   if (moved == 2) {
     if (t.TrackCount >= kMaxTrack) TrackHist();

@@ -21,6 +21,19 @@ inline int Instr(std::string_view s, std::string_view pat) { return Instr(1, s, 
 inline char At(std::string_view s, int pos) {
   return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<size_t>(pos - 1)] : '\0';
 }
+// 1-based position of the byte c in s at or after start, 0 when absent (Instr for one byte).
+inline int InstrChar(int start, std::string_view s, char c) {
+  if (start < 1) start = 1;
+  if (start > static_cast<int>(s.size())) return 0;
+  const void* at = std::memchr(s.data() + start - 1, c, s.size() - static_cast<size_t>(start - 1));
+  return at ? static_cast<int>(static_cast<const char*>(at) - s.data()) + 1 : 0;
+}
+// s := t, reusing s's buffer (no allocation once s has held a text that long). t must not be a
+// view into s.
+inline void SetText(std::string& s, std::string_view t) {
+  s.resize(t.size());
+  if (!t.empty()) std::memcpy(s.data(), t.data(), t.size());
+}
 // The length of s without its trailing blanks (RTrim without the copy).
 inline int RTrimLen(std::string_view s) {
   size_t n = s.size();
