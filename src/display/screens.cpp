@@ -101,7 +101,8 @@ void ListPage() {
 }
 
 void ToggleRows() {
-  if (disp.N == 25 && disp.TextRows == 43) {
+  // The taller mode needs the display to offer it and the configuration to choose it.
+  if (disp.N == 25 && disp.TextRows == 43 && cfg.TallRows == 43) {
     disp.N = 43;
     disp.h = static_cast<int>(8 * disp.v);
   } else {

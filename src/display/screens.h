@@ -44,7 +44,8 @@ void SetRows();
 void UsePage(int page);
 // List and text screens: page 0 active, cleared, then shown.
 void ListPage();
-// The text-row toggle (F7): 25 <-> the taller mode when it exists; always invalidates the map page.
+// The text-row toggle (F7): 25 <-> 43 when the display offers 43 rows and the configuration's
+// tall-screen rows are 43; always invalidates the map page.
 void ToggleRows();
 // The start-up banner on the bottom row (packet processing pauses during yellow prompts).
 void SuspendBanner();

@@ -65,7 +65,7 @@ struct Settings {
   float WxMetric = kFalse;
   float WxRange = 1024;
   std::string DigiWord = "RELAY";  // digipeater mode word: "WIDE", "RELAY" or "ECHO"
-  float TallRows = 25;             // 43 where the display offers it
+  float TallRows = 43;             // 25, or 43 on EGA/VGA (every display here offers 43)
   float Mouse = kFalse;            // serial mouse on the device port
   float RefLat = 0;                // reference position from a hand-entered own position
   float RefLon = 0;

@@ -137,6 +137,12 @@ TEST_F(ScreensTest, TextRowToggle) {
   EXPECT_EQ(disp.N, 25);
   EXPECT_EQ(Mid(Row(15), 10, 58), "LOW res 25 line mode.  Hit any VELT command to continue...");
 
+  // A configuration with 25 tall-screen rows keeps 25.
+  cfg.TallRows = 25;
+  ToggleRows();
+  EXPECT_EQ(disp.N, 25);
+  cfg.TallRows = 43;
+
   // Without the taller mode F7 stays at 25 rows and still says so.
   disp.TextRows = 25;
   disp.MapPageValid = true;
