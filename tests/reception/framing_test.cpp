@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -467,6 +468,47 @@ TEST_F(FramingTest, BottomRowShowsTagAndLine) {
   DecodeLine("N0ABC>APRS:>another text");
   EXPECT_EQ(TextRow(screen.active, disp.N),
             Pad(" New:Embedded Ctrl-Chars.  Packet not displayed", 80));
+}
+
+}  // namespace
+
+namespace {
+
+// velt decode's contract: lines end at CR, LF or CR LF; leading control characters go; one output
+// line per input line; the summary counts lines, positions and stations.
+TEST_F(FramingTest, DecodeStreamSplitsLinesAndSums) {
+  const std::string input =
+      "N0ABC>APRS:!4505.25N/12230.50W>a\r\n"
+      "\nN0ABC>APRS:>bee\r"
+      "\x01\x02W1AW>APRS:>sea\n"
+      "\n"
+      "W1AW>APRS:@011230z4400.00N/07000.00W-";
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::FILE* sum = std::tmpfile();
+  ASSERT_TRUE(in && out && sum);
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  EXPECT_EQ(DecodeStream(in, out, sum), 0);
+  auto slurp = [](std::FILE* f) {
+    std::rewind(f);
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+  };
+  std::fclose(in);
+  const std::string h = timetags.HeardTag;  // DecodeStream stamps with the clock's time
+  EXPECT_EQ(slurp(out),
+            "New:\tN0ABC\tN0ABC     " + h + "!******/4505.25N/12230.50W>a\n" +  // CR LF
+                "No>:\t\t\n" +                                                  // LF alone
+                "New:\tN0ABC\tN0ABC     " + h + ">bee\n" +                      // CR
+                // STX stays (it starts ARNAV data), so it is part of this source
+                "New:\t\\x02W1AW\t\\x02W1AW     " + h + ">sea\n" + "No>:\t\t\n" +
+                "New:\tW1AW\tW1AW      " + h + "@011230z4400.00N/07000.00W-\n");  // no end
+  EXPECT_EQ(slurp(sum), "lines 6  positions 2  stations 3\n");
 }
 
 }  // namespace
