@@ -144,6 +144,12 @@ void ViewFactors() {
   view.XFactor = 1.3714286f * view.CosFactor;
 }
 
+int PixelOf(float v) {
+  if (!(v > -32000)) return -32000;
+  if (v > 32000) return 32000;
+  return int(std::floor(v + 0.5f));
+}
+
 float LonToX(float lon) {
   return (cfg.MapLon - lon) * view.Scale * view.XFactor + 320;
 }
@@ -174,11 +180,11 @@ std::string PlotCur() {
     PutXor(markX - 4, markY - 3, marker);
   markOn = false;
   float x = LonToX(view.CurLon), y = LatToY(view.CurLat);
-  view.CurX = int(x), view.CurY = int(y);
+  view.CurX = PixelOf(x), view.CurY = PixelOf(y);
   if (MarkerFits(x, y)) {
     if (On(view.Perspective)) TiltXY(x, y);
     if (marker.w == 0) BuildMarker();
-    markX = int(x), markY = int(y);
+    markX = PixelOf(x), markY = PixelOf(y);
     PutXor(markX - 4, markY - 3, marker);
     markOn = true;
   }
@@ -451,11 +457,11 @@ void BrgRng(float& brg, float& dist) {
   PrintAt(4, 1, " B/R " + Digits(b, 3) + Str(std::floor(shown)) + unit, TextFg(), TextBg());
   Box(0, 0, 123, 4 * h, 9);
   float cx = LonToX(view.CurLon), cy = LatToY(view.CurLat);
-  Line(320, disp.y0, int(cx), int(cy), 7, 0x00FF);
+  Line(320, disp.y0, PixelOf(cx), PixelOf(cy), 7, 0x00FF);
   if (cfg.MapRange >= 1024) {
     float la, lo;
     PointAt(cfg.MapLat, cfg.MapLon, brg, cfg.MapRange / 4, la, lo);
-    Line(320, disp.y0, int(LonToX(lo)), int(LatToY(la)), 14);
+    Line(320, disp.y0, PixelOf(LonToX(lo)), PixelOf(LatToY(la)), 14);
   }
 }
 

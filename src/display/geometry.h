@@ -46,6 +46,9 @@ void InitGeometry();
 void ViewFactors();
 float LonToX(float lon);  // x = (centre lon - lon) x scale x x factor + 320
 float LatToY(float lat);  // y = (centre lat - lat) x scale x v + y0
+// A projected coordinate as a whole pixel: rounded, and held within +-32000 (not-a-number gives
+// -32000), so a position far off the view still makes a valid, clipped drawing call.
+int PixelOf(float v);
 // The perspective transform, in place, of a pixel from LonToX/LatToY.
 void TiltXY(float& x, float& y);
 // The point `nm` nautical miles from (lat, lon) toward `brg` degrees true, in the flat map

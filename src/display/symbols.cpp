@@ -319,7 +319,7 @@ void DrawArea(int x, int y, int x2, int y2, int colour, float width) {
   }
 }
 
-int Round(float v) { return int(std::floor(v + 0.5f)); }
+int Round(float v) { return PixelOf(v); }
 
 // What a unit drew that the erase must take off again: its label cells.
 struct LabelSpot {

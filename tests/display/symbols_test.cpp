@@ -284,6 +284,39 @@ TEST_F(SymbolsTest, EraseLeavesTheMapAsBefore) {
   EXPECT_EQ(TextRow(screen.active, 13), Space(80));
 }
 
+TEST_F(SymbolsTest, MalformedRecordsDrawSafely) {
+  // Records as garbled packets leave them, drawn with every option on that reads them.
+  const std::string recs[] = {
+      Pad("K0ABC     221200 @221200z39E99.0N/10459.40W>999/999/A=999999", 80),
+      Pad("K0ABC     221200 @221200z9999.99S/99999.99E'1801999/A=-99999", 80),
+      Pad("K0ABC     221200 @221200z3945.00N/10459.40W\\999/999/999/999", 80),
+      Pad("K0ABC     221200 @221200z3945.00N/10459.40WlPHG99995{999", 80),
+      Pad("K0ABC     221200 @221200z3945.00N/10459.40Wl999/999", 80),
+      Pad("K0ABC     221200 @221200z3945.00N/10459.40Wm{", 80),
+      Pad("K0ABC     221200 @xxxxxxx3945.00N/10459.40W#PHG9999/", 80),
+      "K0ABC",
+      "",
+  };
+  cfg.DR = -1;
+  for (int mode : {kPhgOff, kPhgOn, kPhgDfFill, kPhgDfAfter}) {
+    for (float persp : {0.0f, -1.0f}) {
+      for (float range : {0.03125f, 8192.0f}) {
+        syms.PhgMode = mode;
+        view.Perspective = persp;
+        cfg.MapRange = range;
+        ViewFactors();
+        for (std::string rec : recs) {
+          SCOPED_TRACE(rec);
+          float update = -1;
+          DrwUnit(update, rec, -1, "", 3, 0);
+          EXPECT_TRUE(std::isfinite(update));
+          EraseUnit(rec);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SymbolsTest, SsidSymbols) {
   struct Case {
     const char* call;
