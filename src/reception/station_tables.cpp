@@ -340,6 +340,11 @@ void ApplyPosit() {
   t.LastMoved = moved;
   std::string& cur = t.PList[t.PIdx];
   const bool mapUp = MapUp();
+  // Behind a list the map is held on page 1: the station moves there, out of sight, and the
+  // list page shown stays as it is.
+  const bool behind = mapUp && disp.ScreenMode != "MAP";
+  const int listPage = screen.active;
+  if (behind) SetActivePage(1);
   if (mapUp) EraseUnit(cur);
   const char oldKind = At(cur, 18);
   bool keepOwn = cfg.MasterSlave != 0 && (oldKind == '+' || oldKind == '_');
@@ -363,13 +368,22 @@ void ApplyPosit() {
     std::string table, code;
     GetPos(cur, lat, lon, table, code);
     if (t.PIdx == t.TrackIdx && (lat != 0 || lon != 0) && !OnScreen(lat, lon)) {
-      // The tracked station left the view: follow it.
+      // The tracked station left the view: follow it. Behind a list the map is not pulled onto
+      // the screen; its centre moves and the next showing of the map redraws it there.
       SetCursor(lat, lon);
-      Recentre();
+      if (behind) {
+        cfg.MapLat = lat;
+        cfg.MapLon = lon;
+        disp.MapPageValid = false;
+      } else {
+        Recentre();
+      }
+      if (On(cfg.NmeaOutDev)) NmeaOut(t.PIdx);
     }
     float update = -1;
-    DrwUnit(update, cur, t.Marked[t.PIdx], syms.Filter, 0, 0);
+    if (!behind || disp.MapPageValid) DrwUnit(update, cur, t.Marked[t.PIdx], syms.Filter, 0, 0);
   }
+  if (behind) SetActivePage(listPage);
   if (disp.ScreenMode == "POSITS" || (disp.TwoPages && disp.MapPageValid)) PosRow(t.PIdx);
   if (StreetsActive()) {
     StreetsOut();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/world.h"
+#include "display/geometry.h"
 #include "display/screens.h"
 #include "files/settings.h"
 #include "messaging/mail.h"
@@ -203,6 +204,56 @@ TEST_F(TablesTest, ApplyPositReplacesAndTracksMoves) {
   tables.PIdx = -1;
   ApplyPosit(Posit("W1AW", "3800.00N", "10500.00W"));
   EXPECT_EQ(tables.PList[i], before);
+}
+
+TEST_F(TablesTest, UpdatesDrawOnTheMapPageBehindAList) {
+  // The map stays drawn on page 1 while a list is shown on page 0: a report moves the station on
+  // the held map and leaves the list page alone. The tracked station leaving the view recentres
+  // the map; behind a list the map is not pulled onto the screen but redrawn there when next shown.
+  InitGeometry();
+  int i = AddStation("W1AW", "3900.00N", "10500.00W");
+  struct Case {
+    const char* mode;
+    const char* lat;
+    bool tracked;
+    float centreAfter;  // map centre latitude afterwards
+    bool mapValidAfter;
+  };
+  const Case cases[] = {{"LSL", "3901.00N", false, 39.0f, true},
+                        {"POSITS", "3901.00N", true, 39.0f, true},
+                        {"MAP", "3902.00N", false, 39.0f, true},
+                        {"LSL", "4300.00N", true, 43.0f, false},
+                        {"MAP", "4300.00N", true, 43.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.lat << " tracked " << c.tracked);
+    cfg.MapLat = 39.0f, cfg.MapLon = 105.0f, cfg.MapRange = 64;
+    PickMap();
+    ASSERT_TRUE(disp.MapPageValid);
+    tables.PList[i] = Pad(Posit("W1AW", "3900.00N", "10500.00W"), 80);
+    tables.TrackIdx = c.tracked ? i : -1;
+    const bool listUp = std::string(c.mode) != "MAP";
+    if (listUp) {
+      ListPage();
+      PrintAt(10, 1, "list text", 15, 0);
+    }
+    disp.ScreenMode = c.mode;
+    const auto list = screen.pages[0];
+    const auto map = screen.pages[1].px;
+    tables.PIdx = i;
+    ApplyPosit(Posit("W1AW", c.lat, "10500.00W"));
+    EXPECT_EQ(disp.ScreenMode, c.mode);
+    EXPECT_FLOAT_EQ(cfg.MapLat, c.centreAfter);
+    EXPECT_EQ(disp.MapPageValid, c.mapValidAfter);
+    if (listUp) {
+      EXPECT_TRUE(screen.pages[0].px == list.px) << "symbol drawn over the list";
+      EXPECT_EQ(TextRow(0, 10), Pad("list text", 80));
+      EXPECT_EQ(screen.active, 0);
+      EXPECT_EQ(screen.visible, 0);
+    } else {
+      EXPECT_EQ(screen.active, 1);
+    }
+    if (c.mapValidAfter) EXPECT_TRUE(screen.pages[1].px != map) << "the map was not updated";
+  }
 }
 
 TEST_F(TablesTest, TrackMemoryNeverRunsPastItsEnd) {
