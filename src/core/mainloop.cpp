@@ -67,25 +67,32 @@ void PendingReport() {
 }
 
 // Main-loop step 9: the weather station or the DF unit on the device port, or the DF unit that
-// shares the TNC port (DSR low triggers it).
+// shares the TNC port (DSR low triggers it). The reading goes into a copy of the own record, which
+// ApplyPosit then compares with the record as it stood, so the movement filter sees what changed
+// and the old symbol is erased where it was.
 void DevicePoll() {
   bool off = On(cfg.OffGps);
   if ((On(cfg.WxStation) || cfg.DfUnit != 0) && DeviceWaiting() > 1 &&
       Since(nav.DevicePoll) > cfg.RefreshPeriod && !off) {
     float elapsed = Since(nav.DevicePoll);
     nav.DevicePoll = DaySeconds();
+    std::string rec = tables.PList[0];
     if (On(cfg.WxStation))
-      GetWxStn(tables.PList[0]);
+      GetWxStn(rec);
     else
-      GetDfUnit(tables.PList[0], elapsed, 2);
+      GetDfUnit(rec, elapsed, 2);
     tables.PIdx = 0;
-    ApplyPosit(tables.PList[0]);
+    ApplyPosit(rec);
     loop.Busy = true;
   } else if (On(cfg.Dfsp) && chan.Tnc && !(ReadMsr() & kDsr)) {
+    // The unit signals a new bearing by dropping DSR; it is read through the TNC port.
     Pause(4);
-    DfReport();
+    float elapsed = Since(nav.DevicePoll);
+    nav.DevicePoll = DaySeconds();
+    std::string rec = tables.PList[0];
+    GetDfUnit(rec, elapsed, 1);
     tables.PIdx = 0;
-    ApplyPosit(tables.PList[0]);
+    ApplyPosit(rec);
     loop.Busy = true;
   }
 }

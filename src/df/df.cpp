@@ -111,10 +111,6 @@ void GetDfUnit(std::string&, float, int) {
   // TODO: read a bearing from the DF unit into the record.
 }
 
-void DfReport() {
-  // TODO: read the DF unit through the TNC port and make the own DF report.
-}
-
 void DfEntry(std::string&) {
   // TODO: enter a DF bearing or signal report
 }

@@ -31,10 +31,9 @@ void BeamHourCheck();
 
 #include <string>
 
-// Reads the DF unit on the device port into a record (seconds since the previous poll).
+// Reads the DF unit into a record: port 2 the device port, port 1 the TNC port the unit shares
+// (DFSP); elapsed = seconds since the previous poll.
 void GetDfUnit(std::string& rec, float elapsed, int port);
-// A DF report from the unit that shares the TNC port (DFSP), into the own record.
-void DfReport();
 
 // Hand entry of a DF bearing or an omni report into a record.
 void DfEntry(std::string& rec);
