@@ -90,6 +90,9 @@ void PrintAt(int row, int col, std::string_view text, int fg, int bg);
 void Print(std::string_view text);
 // Prints as a console line: text then a line feed; on the bottom row the grid scrolls up.
 void PrintLine(std::string_view text);
+// Rows top+1..bottom of the active page move up one text row (pixels and grid) and row bottom
+// comes in blank: a console with rows below it that stay put.
+void ScrollRows(int top, int bottom);
 void SetTextColour(int fg, int bg);
 void ShowCursor(bool on);
 std::string TextRow(int page, int row);  // exactly 80 characters

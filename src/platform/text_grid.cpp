@@ -25,18 +25,24 @@ void PutChar(Page& page, int row, int col, unsigned char ch, int fg, int bg) {
   }
 }
 
-// The whole page moves up one text row; the bottom row comes in blank in the background colour.
-void ScrollUp() {
+// Text rows top+1..bottom move up one row, pixels and grid; the bottom row comes in blank in the
+// background colour.
+void ScrollRange(int top, int bottom) {
   Page& page = ActivePage();
-  const int h = RowHeight(), rows = TextRows();
-  const int bottom = rows * h;  // pixel rows under the grid (43 x 8 = 344) do not move
-  std::memmove(page.px.data(), page.px.data() + h * kScreenW, size_t(bottom - h) * kScreenW);
-  std::memset(page.px.data() + (bottom - h) * kScreenW, screen.textBg & 15, size_t(h) * kScreenW);
-  std::move(page.grid.begin() + kTextCols, page.grid.begin() + rows * kTextCols, page.grid.begin());
-  std::fill(page.grid.begin() + (rows - 1) * kTextCols, page.grid.begin() + rows * kTextCols,
+  const int h = RowHeight();
+  const int y0 = (top - 1) * h, y1 = bottom * h;  // pixel rows under the grid (43 x 8 = 344) stay
+  std::memmove(page.px.data() + y0 * kScreenW, page.px.data() + (y0 + h) * kScreenW,
+               size_t(y1 - y0 - h) * kScreenW);
+  std::memset(page.px.data() + (y1 - h) * kScreenW, screen.textBg & 15, size_t(h) * kScreenW);
+  std::move(page.grid.begin() + top * kTextCols, page.grid.begin() + bottom * kTextCols,
+            page.grid.begin() + (top - 1) * kTextCols);
+  std::fill(page.grid.begin() + (bottom - 1) * kTextCols, page.grid.begin() + bottom * kTextCols,
             TextCell{' ', uint8_t(screen.textFg & 15), uint8_t(screen.textBg & 15)});
   Touch();
 }
+
+// The whole page moves up one text row.
+void ScrollUp() { ScrollRange(1, TextRows()); }
 
 void NewLine() {
   screen.curCol = 1;
@@ -95,6 +101,12 @@ void Print(std::string_view text) {
 void PrintLine(std::string_view text) {
   Print(text);
   NewLine();
+}
+
+void ScrollRows(int top, int bottom) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, TextRows());
+  if (top <= bottom) ScrollRange(top, bottom);
 }
 
 void SetTextColour(int fg, int bg) {
