@@ -81,8 +81,8 @@ std::vector<std::string> ReadKeyScript(const std::string& path) {
   return lines;
 }
 
-KeyScript::KeyScript(std::vector<std::string> lines) : lines_(std::move(lines)), now(SteadySeconds) {}
-KeyScript::KeyScript(int fd) : fd_(fd), now(SteadySeconds) {}
+KeyScript::KeyScript(std::vector<std::string> lines) : now(SteadySeconds), lines_(std::move(lines)) {}
+KeyScript::KeyScript(int fd) : now(SteadySeconds), fd_(fd) {}
 
 bool KeyScript::NextLine(std::string& line) {
   if (fd_ < 0) {
