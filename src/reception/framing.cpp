@@ -249,9 +249,8 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   }
 
   SetText(t.Tag, "APR:");
-  // The information field, in a buffer kept from line to line (no allocation per packet).
+  // The information field (the position step fills it), in a buffer kept from line to line.
   static std::string info;
-  SetText(info, std::string_view(line).substr(std::min<size_t>(k, line.size())));
   int kHdr = k;
   PositionStep(line, k, gt, key, c1, info, newRec);
   if (On(cfg.DxMode)) DxLine(line, kHdr, info, key);
@@ -389,7 +388,7 @@ void DoRcvPkt(std::string& line, std::string& newRec, std::string& second) {
     if (c == std::string_view::npos) break;
     line.erase(0, c + 4);
   }
-  if (ViewShown() && !framing.NoScreen) PrintAt(disp.N - 1, 2, Left(line, 78), TextFg(), TextBg());
+  if (!framing.NoScreen && ViewShown()) PrintAt(disp.N - 1, 2, Left(line, 78), TextFg(), TextBg());
   int n = static_cast<int>(line.size());
   // With HSP the TNC side of the port is the one with DTR set.
   if (n > 12 && !framing.NoScreen && (ReadMcr() & kDtr)) ShowPktLine(6, line);

@@ -212,11 +212,25 @@ void Caprs(const std::string& dest, std::string& line, int k) {
   FmtPos(static_cast<float>(lat), static_cast<float>(lon), latText, lonText);
   std::string sym = ".";
   if (t.PIdx > 0 && t.PIdx < kListSlots) sym = StnSymbol(Left(t.PList[t.PIdx], 10));
-  std::string rest = Mid(line, k + 8) + Space(21);
+  // The comment after the seven compressed characters, with room for the old-fix note.
+  static std::string rest;
+  SetText(rest,
+          std::string_view(line).substr(std::min<size_t>(static_cast<size_t>(k) + 7, line.size())));
+  rest.append(21, ' ');
   if (fix == 0) SetMid(rest, 11, " (old fix)");
 
   SetText(errs.TraceText, "Assembling...");
-  line = Left(line, k) + timetags.TimeTag + latText + "/" + lonText + sym + Three(course) + "/" +
-         Three(speed) + "/APRSc " + rest;
+  // The header stays; the report is written after it in the line's own buffer.
+  line.resize(std::min<size_t>(static_cast<size_t>(k), line.size()));
+  line += timetags.TimeTag;
+  line += latText;
+  line += '/';
+  line += lonText;
+  line += sym;
+  line += Three(course);
+  line += '/';
+  line += Three(speed);
+  line += "/APRSc ";
+  line += rest;
   SetText(errs.TraceText, "Finished Caprs");
 }
