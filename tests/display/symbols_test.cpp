@@ -271,6 +271,36 @@ TEST_F(SymbolsTest, DfBearingLinesAndSignalDiscs) {
   EXPECT_EQ(Point(int(LonToX(105.5f)), 175), 8);
 }
 
+TEST_F(SymbolsTest, DeadReckoningAndAltitude) {
+  // An hour-old report at 30 knots due east: drawn 30 nm east, the reported spot ringed in white
+  // and joined by a grey line, in light cyan.
+  cfg.DR = -1;
+  cfg.Fade = 0;
+  std::string rec = Rec("K0ABC", "@221100/", '/', "090/030");
+  float update = 0;
+  DrwUnit(update, rec, 0, "", 0, 0);
+  const int x = int(std::floor(LonToX(cfg.MapLon - 30 / (60 * view.CosFactor)) + 0.5f));
+  EXPECT_EQ(Point(x - 1, 176), 11);  // the dot (its course vector runs on along y = 175)
+  EXPECT_EQ(Point(320, 173), 15);  // the ring of radius 3 about the reported position
+  EXPECT_EQ(Point((320 + x) / 2, 175), 7);
+  cfg.DR = 0;
+  // Tilted view at range 1: 1000 ft lifts the symbol 58 pixels above the ground line (y = 292).
+  ClearPage();
+  view.Perspective = -1;
+  cfg.MapRange = 1;
+  ViewFactors();
+  rec = Rec("K0ABC", "@221200z", '/', "000/000/A=001000");
+  DrwUnit(update, rec, 0, "", 0, 0);
+  EXPECT_EQ(Point(320, 234), 15);
+  EXPECT_EQ(Point(320, 260), 7);
+  // Without an altitude, a station far beyond the horizon is left out.
+  ClearPage();
+  rec = Rec("K0ABC", "@221200z", '/');
+  SetMid(rec, 26, "3950.00N");
+  DrwUnit(update, rec, 0, "", 0, 0);
+  EXPECT_EQ(Lit(0, 0, 639, 349), 0);
+}
+
 TEST_F(SymbolsTest, EraseLeavesTheMapAsBefore) {
   // A map line under the station; drawing and erasing the unit takes only the unit off.
   Line(0, 300, 639, 300, 3);
