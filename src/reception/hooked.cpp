@@ -32,6 +32,12 @@ void GoToStation(int index, bool recentre) {
   float lat = 0, lon = 0;
   std::string table, code;
   GetPos(t.PList[index], lat, lon, table, code);
+  if (lat == 0 && lon == 0) {
+    // No position yet (a template record): the cursor waits at the map centre, where the user
+    // places the station, and the map stays where it is.
+    CursorToCentre();
+    return;
+  }
   SetCursor(lat, lon);
   PlotCur();
   if (recentre) Recentre();
@@ -80,9 +86,10 @@ void HookKey(int index, const std::string& key) {
   std::string& rec = t.PList[index];
   const std::string kind = Mid(rec, 18, 1);
   if (key == "C" || key == "M") {
-    // Hook it and show the map, so that the cursor can move it.
-    t.HookIdx = index;
+    // Show the map, then hook the station (after the redraw, which would otherwise pick again at
+    // the map centre), so that the cursor can move it.
     ShowMapPage();
+    t.HookIdx = index;
     GoToStation(index, false);
   } else if (key == "H" || key == ExtKey(scan::AltG)) {
     GoToStation(index, true);
@@ -146,9 +153,10 @@ void LHookKey(int lidx, const std::string& key) {
   } else if (key == "C") {
     if (p < 0) {
       AddP(Left(t.LList[lidx], 10));
-      t.HookIdx = t.PIdx;
+      const int added = t.PIdx;
       PickMap();
-      GoToStation(t.PIdx, false);
+      t.HookIdx = added;
+      GoToStation(added, false);
     }
   }
 }

@@ -68,6 +68,9 @@ void SwapP(int i, int j) {
   std::swap(t.ObjPeriod[i], t.ObjPeriod[j]);
   FixAfterSwap(t.TrackIdx, i, j);
   FixAfterSwap(t.AlarmIdx, i, j);
+  // A GPS report still waiting for its course line must land on the station that sent it, not on
+  // the one the sort put in its place.
+  FixAfterSwap(t.PendIdx, i, j);
 }
 
 void SwapL(int i, int j) {
@@ -174,7 +177,7 @@ void AddP(std::string_view key) {
     RemoveP(1);
   }
   t.PIdx = t.PCount;
-  t.PList[t.PIdx] = PRec(Left(key, 10) + timetags.HeardTag + std::string(kNewPosit));
+  t.PList[t.PIdx] = PRec(Pad(key, 10) + timetags.HeardTag + std::string(kNewPosit));
   t.Marked[t.PIdx] = 0;
   t.ObjNext[t.PIdx] = 0;
   t.ObjPeriod[t.PIdx] = 8;
@@ -216,7 +219,7 @@ void AddL(std::string_view key) {
     ClearL(kListSlots - 1);
   }
   t.LIdx = t.LCount;
-  t.LList[t.LIdx] = LRec(Left(key, 10) + timetags.HeardTag + text);
+  t.LList[t.LIdx] = LRec(Pad(key, 10) + timetags.HeardTag + text);
   if (!On(cfg.DxMode)) t.RawHdr[t.LIdx] = " ";
   for (int c = 1; c < kHeardCols; ++c) t.Heard[t.LIdx][c] = 0;
 }

@@ -124,6 +124,12 @@ TEST_F(TablesTest, FindByExactKey) {
   EXPECT_EQ(StationKey("AB1CDEFGHIJ"), "AB1CDEFGHI");  // cut to 10 columns
   EXPECT_EQ(FindP("W3XYZ"), 1);  // a bare callsign is its key: never a prefix of W3XYZ-9
   EXPECT_EQ(FindL("W3XYZ"), -1);
+  // Added under a bare callsign, a record still has its key in columns 1-10.
+  AddP("K9Q");
+  AddL("K9Q");
+  EXPECT_EQ(Left(tables.PList[tables.PIdx], 18), "K9Q       011200 @");
+  EXPECT_EQ(Left(tables.LList[tables.LIdx], 20), "K9Q       011200 NEW");
+  EXPECT_EQ(FindP(StationKey("K9Q")), 3);
 }
 
 TEST_F(TablesTest, MovementFilter) {
@@ -341,6 +347,7 @@ TEST_F(TablesTest, OrderListsByReceptionTimeText) {
   tables.Hcols = 1;
   tables.TrackIdx = 1;  // K1AB, heard on the 31st
   tables.AlarmIdx = 4;  // K4AB, heard 010859
+  tables.PendIdx = 1;   // K1AB's GPS report waits for its course line
   tables.HookIdx = 2;
   OrderLists();
   const char* order[] = {"K4AB", "K2AB", "K3AB", "K1AB"};
@@ -356,6 +363,7 @@ TEST_F(TablesTest, OrderListsByReceptionTimeText) {
   }
   EXPECT_EQ(tables.TrackIdx, 4);
   EXPECT_EQ(tables.AlarmIdx, 1);
+  EXPECT_EQ(tables.PendIdx, 4);
   EXPECT_EQ(tables.HookIdx, 2);  // the hooked index does not follow the sort
   EXPECT_EQ(tables.PList[0], kOwnP);
   EXPECT_EQ(tables.LList[0], kOwnL);
@@ -519,6 +527,42 @@ TEST_F(TablesTest, HookedCommandKeys) {
   EXPECT_EQ(tables.TrackIdx, -1);
   HookKey(i, "C");
   EXPECT_EQ(tables.HookIdx, i);
+  EXPECT_EQ(disp.ScreenMode, "MAP");
+}
+
+TEST_F(TablesTest, GoingToAStation) {
+  // H goes to the station and centres the map there; a station without a position yet keeps the
+  // map where it is and waits with the cursor at the map centre.
+  InitGeometry();
+  int placed = AddStation("W1AW", "4000.00N", "10600.00W");
+  int unplaced = AddStation("K1ABC", "0000.00N", "00000.00W");
+  struct Case {
+    int idx;
+    bool recentre;
+    float curLat, curLon, centreLat, centreLon;
+  };
+  const Case cases[] = {{placed, true, 40, 106, 40, 106},
+                        {placed, false, 40, 106, 39, 105},
+                        {unplaced, true, 39, 105, 39, 105},
+                        {unplaced, false, 39, 105, 39, 105}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.idx << " recentre " << c.recentre);
+    cfg.MapLat = 39, cfg.MapLon = 105;
+    GoToStation(c.idx, c.recentre);
+    EXPECT_FLOAT_EQ(view.CurLat, c.curLat);
+    EXPECT_FLOAT_EQ(view.CurLon, c.curLon);
+    EXPECT_FLOAT_EQ(cfg.MapLat, c.centreLat);
+    EXPECT_FLOAT_EQ(cfg.MapLon, c.centreLon);
+  }
+  // Create posit from the L-List: the new template record is hooked on the redrawn map, with the
+  // cursor at the centre where the user places it.
+  AddL(StationKey("N2XYZ"));
+  cfg.MapLat = 39, cfg.MapLon = 105;
+  LHookKey(tables.LIdx, "C");
+  EXPECT_EQ(tables.HookIdx, 3);
+  EXPECT_EQ(disp.ScreenMode, "MAP");
+  EXPECT_FLOAT_EQ(view.CurLat, 39);
+  EXPECT_FLOAT_EQ(view.CurLon, 105);
 }
 
 TEST_F(TablesTest, HookedCommandsAskOneKey) {
