@@ -141,6 +141,7 @@ void Startup() {
       PrintAt(disp.N - 1, 1,
               "** Non-US stations should use text editor to center this map on your country **",
               TextFg(), TextBg());
+      Box(0, YPos(3) - 1, 639, YPos(1) - 1, 12);
     } else {
       StatusLine();
     }

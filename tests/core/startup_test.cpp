@@ -40,6 +40,12 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   EXPECT_NE(tnc->TakeWritten().find("MYCALL N0CALL\r"), std::string::npos);
   EXPECT_EQ(RTrim(Row(disp.N - 2)),
             "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
+  EXPECT_EQ(RTrim(Row(disp.N - 1)),
+            "** Non-US stations should use text editor to center this map on your country **");
+  // Both lines in one light-red box.
+  EXPECT_EQ(Point(320, YPos(3) - 1), 12);
+  EXPECT_EQ(Point(0, YPos(2)), 12);
+  EXPECT_EQ(Point(639, YPos(1) - 1), 12);
   EXPECT_EQ(RTrim(Row(disp.N)),
             "*****|    Hit  H  or ?  for Help    |***|    Hit Space Bar to draw MAP   |*****");
   EXPECT_EQ(errs.FileName, "COMM");
