@@ -285,7 +285,11 @@ void DrawArea(int x, int y, int x2, int y2, int colour, float width) {
     case 0:
     case 5:
       Circle(x, y, std::abs(x2 - x), c);
-      if (k == 5) Paint(x, y, c, c);
+      if (k == 5) {
+        // From beside the centre: the centre already holds the object's pixel.
+        Paint(x, y - 1, c, c);
+        Paint(x, y + 1, c, c);
+      }
       break;
     case 1:
     case 3:
@@ -360,7 +364,8 @@ void DrawSymbol(const std::string& sym, float course, float speed, float fx, flo
     errs.TraceText = "Finished Draw Symbol";
     return;
   }
-  PSet(x, y, colour);
+  // An area object's colour argument carries its type in the units and its colour in the tens.
+  PSet(x, y, code == 'l' ? (colour / 10) & 15 : colour);
   if (code == 'l') {
     DrawArea(x, y, Round(speed), Round(course), colour, width);
   } else if (code == 'i') {
@@ -608,7 +613,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
       const int idx = std::clamp(colourIdx, 0, 9);
       const int fc = int(Val(Mid(kFill, 3 * idx + 1, 2)));
       Circle(Round(cx), Round(cy), rad, fc);
-      Paint(Round(cx), Round(cy), fc, fc);
+      for (int dy : {0, -1, 1}) Paint(Round(cx), Round(cy) + dy, fc, fc);
     } else if (!(dfs && syms.PhgMode == kPhgDfAfter)) {
       Circle(Round(cx), Round(cy), rad, c);
     }

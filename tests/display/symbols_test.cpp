@@ -271,6 +271,40 @@ TEST_F(SymbolsTest, DfBearingLinesAndSignalDiscs) {
   EXPECT_EQ(Point(int(LonToX(105.5f)), 175), 8);
 }
 
+TEST_F(SymbolsTest, AreaObjects) {
+  // Type digit, latitude size, colour, longitude size as the object entry writes them; the corner
+  // lies sizes^2 / 1500 degrees north and west: about (309, 165) here.
+  struct Case {
+    const char* ext;
+    int litX, litY;    // a pixel the area sets
+    int darkX, darkY;  // one it leaves (-1: none to check)
+  };
+  const Case cases[] = {
+      {"4101410", 309, 165, 315, 170},  // box
+      {"9101410", 315, 170, -1, -1},    // filled box
+      {"0101410", 331, 175, 320, 172},  // circle of radius |x2 - x|
+      {"5101410", 320, 172, -1, -1},    // filled circle
+      {"1101410", 314, 170, 320, 165},  // line to the corner
+      {"3101410", 298, 175, 309, 172},  // triangle
+      {"8101410", 309, 172, -1, -1},    // filled triangle
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    ClearPage();
+    std::string rec = Rec("AREA", "*221200z", 'l', c.ext);
+    float update = 0;
+    DrwUnit(update, rec, 0, "", 0, 0);
+    EXPECT_EQ(Point(c.litX, c.litY), 14);
+    if (c.darkX >= 0) EXPECT_EQ(Point(c.darkX, c.darkY), 0);
+  }
+  // A width after "{" adds a dotted corridor either side of the line.
+  ClearPage();
+  std::string rec = Rec("AREA", "*221200z", 'l', "1101410 {020");
+  float update = 0;
+  DrwUnit(update, rec, 0, "", 0, 0);
+  EXPECT_GT(Lit(0, 0, 639, 349) - Lit(280, 140, 360, 210), 20);
+}
+
 TEST_F(SymbolsTest, DeadReckoningAndAltitude) {
   // An hour-old report at 30 knots due east: drawn 30 nm east, the reported spot ringed in white
   // and joined by a grey line, in light cyan.
