@@ -392,11 +392,15 @@ void TncRestore() {
   if (TncInUse()) {
     Raw(kCtrlC);
     Beep();
+    // The question takes a whole row; the answer is typed on the prompt row below it (as the
+    // prompt of the answer row, the question would scroll out of sight as soon as a key is typed).
     PrintAt(disp.N - 5, 1,
             "VELT has enabled your TNC BEACON (with your position) every 20 mins (B E 120)", 14,
             TextBg());
-    std::string value = Trim(InputLine(
-        "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ", 20, 120));
+    PrintAt(disp.N - 4, 1,
+            "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ", 14,
+            TextBg());
+    std::string value = Trim(InputLine("", 20, 120));
     if (value.empty()) value = "120";
     if (Kam() && value == "120") value = "20";
     CmdPaused("B E " + value);
@@ -406,7 +410,10 @@ void TncRestore() {
         " HEADERLINE, LFADD, SCRN plus any other ones you add to the SYSTEM\\InitTAPR.TNC ",
         " file.   It will restore the ones that YOU set in the  SYSTEM\\RESTORE.TNC file. ",
         " For AEA TNC's,  use InitAEA.TNC  and be sure to read the  README\\AEA.txt file. "};
-    for (int i = 0; i < 4; ++i) PrintAt(disp.N - 10 + i, 1, kModified[i], 15, TextBg());
+    // They take the place of the quit dialog's explanation (rows N - 12 to N - 6), whose "Hit
+    // RETURN to go back" no longer holds.
+    for (int row = disp.N - 12; row <= disp.N - 6; ++row) PrintAt(row, 1, Space(80), 15, TextBg());
+    for (int i = 0; i < 4; ++i) PrintAt(disp.N - 11 + i, 1, kModified[i], 15, TextBg());
     // The first line is the file's title; "*" lines are comments, as in the init files.
     if (tnc.RestoreFound) {
       for (size_t i = 1; i < tnc.RestoreLines.size(); ++i) {
