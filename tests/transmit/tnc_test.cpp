@@ -137,6 +137,21 @@ TEST_F(TncTest, InitWritesTheSequenceOfEachTncTypeAndBand) {
     EXPECT_GE(port->writes[1].first - port->writes[0].first, 1.2);
     EXPECT_NEAR(port->writes[2].first - port->writes[1].first, 0.02, 0.005);
   }
+
+  // Meteor scatter: the locator as destination, and full duplex switched on with two CRs that
+  // get no pause of their own before the alias.
+  dir.Put("SYSTEM/initTAPR.tnc", kInitFile);
+  cfg.AeaTnc = cfg.KamTnc = cfg.HfBand = kFalse;
+  cfg.MyAlias = "RELAY";
+  cfg.MeteorScatter = kTrue;
+  port->writes.clear();
+  TncInit();
+  EXPECT_EQ(port->Texts(),
+            (std::vector<std::string>{"\x03\x03\x03", "ECHO OFF\r", "MONITOR ON\r",
+                                      "UN JJ00AA VIA RELAY\r", "MYCALL N0CALL\r", "FULL ON\r\r",
+                                      "MYA RELAY\r", "conv\r"}));
+  ASSERT_EQ(port->writes.size(), 8u);
+  EXPECT_NEAR(port->writes[6].first - port->writes[5].first, 0.0, 0.001);
 }
 
 std::vector<VeltError> reported;
@@ -354,6 +369,12 @@ TEST_F(TncTest, RestoreSetsTheBeaconAndSendsTheRestoreFile) {
         TextRow(screen.active, disp.N - 3).find("File SYSTEM\\RESTORE.TNC not found!...") !=
         std::string::npos;
     EXPECT_EQ(noted, !c.file);
+    // The question stays whole on its row while the answer is typed below it; the note on what
+    // was changed follows.
+    EXPECT_EQ(RTrim(TextRow(screen.active, disp.N - 4)),
+              "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)");
+    EXPECT_EQ(TextRow(screen.active, disp.N - 11),
+              " VELT  has modified these TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW, AUTOLF ");
   }
 }
 
@@ -386,10 +407,11 @@ TEST_F(TncTest, CommCommandPicksTheTerminal) {
     CommCmd();
     EXPECT_EQ(!port->writes.empty(), c.tncTalk);
     EXPECT_EQ(!port->mcrHistory.empty() && (port->mcrHistory.front() & kDtr) == 0, c.dtrDropped);
-    if (!c.tncTalk)
+    if (!c.tncTalk) {
       EXPECT_NE(
           TextRow(screen.active, disp.N - 2).find("COMM port not activated for that device..."),
           std::string::npos);
+    }
   }
 }
 
