@@ -240,6 +240,36 @@ TEST_F(GeometryTest, MouseBytes) {
   EXPECT_EQ(dx, 0);
 }
 
+TEST_F(GeometryTest, MouseZoomBar) {
+  // Right button on the map shows the zoom bar; the left button then zooms by the factor under
+  // the cursor and asks for a redraw (the Home key), with the cursor back where it was.
+  disp.ScreenMode = "MAP";
+  BytePort port;
+  std::string key;
+  float dx, dy;
+  port.in = "\xD0\x80\x80";
+  RdMouse(port, key, dx, dy);
+  EXPECT_EQ(key, "");
+  EXPECT_NE(view.ZoomBar, 0);
+  EXPECT_NE(TextRow(screen.active, disp.N / 2).find("ZOOM .1 .2 .5  1  2  4  8  16"),
+            std::string::npos);
+  RdMouse(port, key, dx, dy);  // the read after a button drains the port
+  view.CurX = 350;             // over the "2"
+  view.CurLat = 41;
+  port.in = "\xE0\x80\x80";
+  RdMouse(port, key, dx, dy);
+  EXPECT_EQ(key, ExtKey(scan::Home));
+  EXPECT_FLOAT_EQ(cfg.MapRange, 128);
+  EXPECT_FLOAT_EQ(view.CurLat, 39.75f);
+  EXPECT_EQ(view.ZoomBar, 0);
+  // Off the map the right button is the Home key.
+  disp.ScreenMode = "POSITS";
+  view.MousePending = 0;
+  port.in = "\xD0\x80\x80";
+  RdMouse(port, key, dx, dy);
+  EXPECT_EQ(key, ExtKey(scan::Home));
+}
+
 TEST_F(GeometryTest, NationalGrid) {
   // The Ordnance Survey's worked example.
   const double lat = 52 + 39 / 60.0 + 27.2531 / 3600, lonEast = 1 + 43 / 60.0 + 4.5177 / 3600;
