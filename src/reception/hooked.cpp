@@ -102,6 +102,8 @@ void HookKey(int index, const std::string& key) {
   } else if (key == "#") {
     t.Marked[index] = On(t.Marked[index]) ? 0 : -1;
   } else if (key == "U") {
+    // The own station (entry 0) is never an object: its column 18 starts the posit sent on the air.
+    if (index == 0) return;
     if (kind == "+") {
       SetMid(rec, 18, "*");
     } else {

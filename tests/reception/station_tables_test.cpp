@@ -258,7 +258,9 @@ TEST_F(TablesTest, UpdatesDrawOnTheMapPageBehindAList) {
     } else {
       EXPECT_EQ(screen.active, 1);
     }
-    if (c.mapValidAfter) EXPECT_TRUE(screen.pages[1].px != map) << "the map was not updated";
+    if (c.mapValidAfter) {
+      EXPECT_TRUE(screen.pages[1].px != map) << "the map was not updated";
+    }
   }
 }
 
@@ -515,13 +517,16 @@ TEST_F(TablesTest, HookedCommandKeys) {
     EXPECT_EQ(tables.TrackIdx, c.track);
     EXPECT_EQ(tables.AlarmIdx, c.alarm);
   }
-  // The toggles go back; D on the own entry and indexes outside the list do nothing.
+  // The toggles go back; D and U on the own entry and indexes outside the list do nothing.
   ResetWorld();
+  tables.PList[0] = kOwnP;
   int i = AddStation("W1AW");
   for (const char* k : {"T", "#"}) HookKey(i, k), HookKey(i, k);
   EXPECT_EQ(tables.TrackIdx, -1);
   EXPECT_EQ(tables.Marked[i], 0);
   HookKey(0, "D");
+  HookKey(0, "U");  // the own posit record never becomes an object
+  EXPECT_EQ(tables.PList[0], kOwnP);
   HookKey(5, "T");
   EXPECT_EQ(tables.PCount, 1);
   EXPECT_EQ(tables.TrackIdx, -1);
