@@ -20,6 +20,12 @@ void ViewLine(std::string_view text) {
 }
 }  // namespace
 
+void ViewAddLine(std::string_view line) {
+  Locate(disp.N - 1, 2);
+  SetTextColour(TextFg(), TextBg());
+  ViewLine(Left(line, 78));
+}
+
 void ViewScreen(bool byKey) {
   if (disp.ScreenMode != "VIEW") {
     disp.ScreenMode = "VIEW";

@@ -9,6 +9,7 @@
 #include "core/world.h"
 #include "display/lists.h"
 #include "display/screens.h"
+#include "display/view_screen.h"
 #include "files/settings.h"
 #include "messaging/messages.h"
 #include "messaging/morse.h"
@@ -388,7 +389,7 @@ void DoRcvPkt(std::string& line, std::string& newRec, std::string& second) {
     if (c == std::string_view::npos) break;
     line.erase(0, c + 4);
   }
-  if (!framing.NoScreen && ViewShown()) PrintAt(disp.N - 1, 2, Left(line, 78), TextFg(), TextBg());
+  if (!framing.NoScreen && ViewShown()) ViewAddLine(line);
   int n = static_cast<int>(line.size());
   // With HSP the TNC side of the port is the one with DTR set.
   if (n > 12 && !framing.NoScreen && (ReadMcr() & kDtr)) ShowPktLine(6, line);

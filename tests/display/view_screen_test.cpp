@@ -65,6 +65,14 @@ TEST_F(ViewScreenTest, TheRingScrollsUpAboveTheBanner) {
     ViewScreen(false);
     EXPECT_EQ(RTrim(Row(head)), " *** LAST 12 packets in VIEW BUFFER:");
     EXPECT_EQ(Row(n), kViewBanner);
+    // Lines heard meanwhile join from below, 78 characters from column 2, and scroll the rest up.
+    ViewAddLine("N0NEW>APRS:" + std::string(90, 'y'));
+    ViewAddLine("N0NXT>APRS:z");
+    EXPECT_EQ(Row(n - 3), " " + ("N0NEW>APRS:" + std::string(90, 'y')).substr(0, 78) + " ");
+    EXPECT_EQ(RTrim(Row(n - 2)), " N0NXT>APRS:z");
+    EXPECT_EQ(Trim(Row(n - 1)), "");
+    EXPECT_EQ(RTrim(Row(head - 2)), " *** LAST 12 packets in VIEW BUFFER:");
+    EXPECT_EQ(Row(n), kViewBanner);
   }
 }
 
