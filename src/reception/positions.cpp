@@ -19,7 +19,10 @@
 namespace {
 
 bool OneOf(char c, std::string_view set) {
-  return c != '\0' && set.find(c) != std::string_view::npos;
+  for (char x : set) {
+    if (c == x) return true;
+  }
+  return false;
 }
 
 // The last n characters of s (all of it when shorter; none for n <= 0), as a view.
