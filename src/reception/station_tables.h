@@ -137,5 +137,6 @@ void HookShow(int index);
 // off-screen note on the bottom row.
 void StepNote(int dir);
 // Cursor onto P-List entry `index` and, when `recentre`, also centre the map there and redraw
-// (the G command goes to the tracked station without recentring on the map).
+// (the G command goes to the tracked station without recentring on the map). A station without
+// a position leaves the map alone and puts the cursor at the map centre.
 void GoToStation(int index, bool recentre = true);
