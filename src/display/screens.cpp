@@ -198,17 +198,19 @@ std::string ControlsText() {
     s += On(cfg.Log) ? "| LOG " : "| log ";
   s += On(cfg.Uplinks) ? "| UP " : "| up ";
   s += On(cfg.DR) ? "| DR " : "| dr ";
-  // FREQ: CW identification on the DX frequency.
+  // FREQ: CW identification on the DX frequency (CW COMMANDS F).
   if (On(cfg.CwDx))
     s += "|FREQ";
   else
     s += On(cfg.CwEnable) ? "| CW " : "| cw ";
   s += On(cfg.Pfl80) ? "|PFL" : "|pfl";
+  // The reception mode. "othr": packets to any destination are taken in, i.e. the Other/BCNS
+  // filter is off (the all-beacons log then pauses); Ignore mode turns that filter on.
   if (On(cfg.DxMode))
     s += "| *DX* ";
   else if (On(cfg.GridMode))
     s += "| GDSQ ";
-  else if (On(cfg.OtherFilter))
+  else if (!On(cfg.OtherFilter))
     s += "| othr ";
   else if (On(cfg.Ignore))
     s += "|*SPCL*";

@@ -53,7 +53,7 @@ struct Settings {
   float ScreenSaver = kFalse;
   float DxMode = kFalse;
   float CwSpeed = 15;  // words per minute
-  float CwDx = kFalse;  // CW on the DX frequency
+  float CwDx = kFalse;  // CW on the DX frequency (the FREQ mark of the controls line)
   float DxSpots = 0;    // DX-spot filter: 0 all, 1 HF, 2 VHF
   float Amtor = kFalse;
   float MagVar = 0;       // degrees, west negative
@@ -87,7 +87,6 @@ struct Settings {
   float Fade = kTrue;       // fade-to-grey of old stations (on at start)
   float FadeTime = 0;       // day clock when Fade was last switched off (on again 9999 s later)
   float CwEnable = kFalse;  // CW identification
-  float Freq = kFalse;      // FREQ setting
   float Log = kFalse;       // beacon logging
   float TwoPort = kFalse;   // second TNC port in use (2PORT)
   float Tint = kFalse;      // tinted text background

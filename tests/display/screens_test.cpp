@@ -38,7 +38,7 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
   const LineCase cases[] = {
       {"defaults (no TNC port, so xmt)", [] {},
        "     | TNC | ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
-       " xmt | log | UP | dr | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
+       " xmt | log | UP | dr | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   "},
       {"GPS with DF sharing the TNC port, everything on",
        [] {
          cfg.TncPresent = kTrue, cfg.TncPort = "COM1:", cfg.XmtOn = kTrue;
@@ -62,19 +62,24 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
        " xmt | LOG | UP | dr | CW |pfl| GDSQ |   VHF |FADE|VIA RELAY                   "},
       {"weather station, junk shown; Ignore mode",
        [] {
-         cfg.WxStation = kTrue, cfg.Junk = kTrue, cfg.OtherFilter = kFalse, cfg.Ignore = kTrue;
+         // Ignore mode turns the Other/BCNS filter on.
+         cfg.WxStation = kTrue, cfg.Junk = kTrue, cfg.OtherFilter = kTrue, cfg.Ignore = kTrue;
          cfg.DigiPath = " VIA WIDE2-2,WIDE1-1,RELAY,WIDE,TRACE7-7";
        },
        "     | WX  | ScrnSvr | 15 |gfl| JUNK | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
        " xmt | log | UP | dr | cw |PFL|*SPCL*|   VHF |FADE|VIA WIDE2-2,WIDE1-1,RELAY,WI "},
-      {"last device that applies wins; GPS switched off; beacons only",
+      {"last device that applies wins; other packets taken in",
        [] {
          cfg.WxStation = kTrue, cfg.DfUnit = 99, cfg.Hsp = kTrue, cfg.NmeaOutDev = kTrue;
          cfg.OtherFilter = kFalse;
        },
        "     |DLRME| ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
-       " xmt | log | UP | dr | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   "},
-      {"GPS switched off", [] { cfg.GpsOnDevice = kTrue, cfg.OffGps = kTrue; },
+       " xmt | log | UP | dr | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
+      {"GPS switched off; Ignore mode with other packets taken in shows othr",
+       [] {
+         cfg.GpsOnDevice = kTrue, cfg.OffGps = kTrue;
+         cfg.OtherFilter = kFalse, cfg.Ignore = kTrue;
+       },
        "     | OFF | ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
        " xmt | log | UP | dr | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
   };
