@@ -105,9 +105,17 @@ void DKey() {
   }
 }
 
+// G: the tracked station, else the own one, gets the cursor and the hook; from another screen the
+// map is recentred on it and redrawn at a range of at most 32.
 void GoKey() {
   int i = tables.TrackIdx >= 0 ? tables.TrackIdx : 0;
-  Do(Named("GoToStation", i), [i] { GoToStation(i, !OnMap()); });
+  Do(Named("GoToStation", i), [i] {
+    const bool redraw = !OnMap();
+    tables.HookIdx = i;
+    if (redraw && cfg.MapRange > 32) cfg.MapRange = 32;
+    GoToStation(i, redraw);
+    HookShow(i);
+  });
 }
 
 void KillKey() {

@@ -225,6 +225,52 @@ TEST_F(DispatchTest, NextWeatherStationWrapsAfterTheLast) {
   EXPECT_EQ(hooked, (std::vector<int>{1, 3, -1, 1}));
 }
 
+TEST_F(DispatchTest, GoKeyHooksTheTrackedOrOwnStation) {
+  SetCommandRecorder(nullptr);
+  auto rec = [](const char* call, const char* pos) {
+    return Pad(Pad(call, 10) + "221200 @221200z" + pos, 80);
+  };
+  struct Case {
+    const char* screen;
+    int tracked;
+    float range;
+    int hooked;        // the station that ends hooked
+    float rangeAfter;  // the map range afterwards
+    bool recentred;    // the map centre moved onto the station
+  };
+  const Case cases[] = {
+      {"MAP", -1, 64, 0, 64, false},   // on the map: cursor and hook only
+      {"MAP", 2, 64, 2, 64, false},
+      {"POSITS", 2, 64, 2, 32, true},  // from a list: recentred, range at most 32
+      {"LSL", -1, 16, 0, 16, true},    // a smaller range stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " tracked " + std::to_string(c.tracked));
+    ResetWorld();
+    DetectDisplay();
+    tables.PList[0] = rec("N0CALL", "3940.00N/10450.00W-");
+    tables.PList[1] = rec("CAR", "3950.00N/10500.00W>");
+    tables.PList[2] = rec("WX2", "3930.00N/10430.00W_");
+    tables.PCount = 2;
+    tables.TrackIdx = c.tracked;
+    cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = c.range;
+    InitGeometry();
+    disp.ScreenMode = c.screen;
+    float lat = 0, lon = 0;
+    std::string table, code;
+    GetPos(tables.PList[c.hooked], lat, lon, table, code);
+    DispatchKey("g");
+    EXPECT_EQ(tables.HookIdx, c.hooked);
+    EXPECT_EQ(disp.ScreenMode, "MAP");
+    EXPECT_FLOAT_EQ(cfg.MapRange, c.rangeAfter);
+    EXPECT_NEAR(view.CurLat, lat, 1e-4);
+    EXPECT_NEAR(view.CurLon, lon, 1e-4);
+    EXPECT_EQ(std::fabs(cfg.MapLat - lat) < 1e-4, c.recentred);
+    EXPECT_EQ(Left(TextRow(screen.active, disp.N - 3), 17),
+              " Hooked " + Left(tables.PList[c.hooked], 9));
+  }
+}
+
 TEST_F(DispatchTest, QrtAndForgetFixKeys) {
   SetCommandRecorder(nullptr);
   disp.ScreenMode = "MAP";
