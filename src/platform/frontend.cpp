@@ -21,6 +21,7 @@ namespace {
 
 FrontEndOptions opts;
 bool started = false, windowOpen = false, quitRequested = false;
+bool loopRunning = false;  // the main loop runs: it answers a quit request with the Q command
 std::unique_ptr<KeyScript> script;
 volatile std::sig_atomic_t signalled = 0;
 
@@ -34,10 +35,17 @@ void (*quitAction)() = DefaultQuit;
 
 void OnSignal(int) { signalled = 1; }
 
-// Runs from the idle routine: a signal ends the program as the script's quit does.
+// Runs from the idle routine. Once the main loop runs, a first signal is a quit request like
+// closing the window: the Q command answers it in full (the TNC handed back, the backup saved),
+// and nothing may cut that sequence short at its first wait. A signal before the loop runs, or a
+// second one while the quit is under way, ends the program at once as the script's quit does.
 void CheckSignals() {
   if (signalled) {
     signalled = 0;
+    if (loopRunning && !quitRequested) {
+      quitRequested = true;
+      return;
+    }
     quitRequested = true;
     quitAction();
   }
@@ -73,6 +81,7 @@ void StartFrontEnd(const FrontEndOptions& options) {
 }
 
 void BeginKeyScript() {
+  loopRunning = true;
   if (script) UseKeySource(script.get());
 }
 
