@@ -787,6 +787,14 @@ int main(int argc, char** argv) {
       usleep(100000);
     }
   }
+  // Told to stop: what the station wrote before that is still taken (it is ended right after
+  // its last write when it quits, and the log must show the whole hand-back).
+  for (int i = 0; i < 64; ++i) {
+    char buf[1024];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    tnc.Input(std::string(buf, static_cast<size_t>(n)));
+  }
   tnc.Flush();
   gLog.Line("stop");
   if (!o.link.empty() && o.tty.empty() && o.fd < 0) unlink(o.link.c_str());
