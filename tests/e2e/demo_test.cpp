@@ -43,6 +43,33 @@ TEST(DemoEndToEnd, InitialisesTheSimulatorAndShowsItsTraffic) {
   EXPECT_NE(view.find(">APRS"), std::string::npos) << view;
 }
 
+// SIGTERM (or Ctrl-C in the terminal) while the station runs quits as Q does, all the way: the
+// TNC gets its whole hand-back; no wait of that sequence cuts it short.
+TEST(DemoEndToEnd, ASignalQuitsInOrder) {
+  TempStationDir dir;
+  std::string keys = dir.path() + "/keys.txt";
+  std::string ready = dir.path() + "/running";
+  dir.Put("keys.txt", "snap " + ready + "\nwait 60\n");
+  ChildProcess velt(
+      {VELT_BINARY_DIR "/velt", "--demo", "--headless", "--dir", dir.path(), "--keys", keys});
+  ASSERT_TRUE(velt.Started());
+  // The key script starts with the main loop: its snapshot says the loop runs.
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready + ".txt"); }, 30));
+  velt.Stop();  // SIGTERM
+
+  std::vector<std::string> events = SimLogEvents(dir.path() + "/demo/tnc-sim.log");
+  auto conv = std::find(events.begin(), events.end(), "cmd conv");
+  ASSERT_NE(conv, events.end());
+  std::vector<std::string> after(conv + 1, events.end());
+  ASSERT_GE(after.size(), 4u);
+  EXPECT_EQ(after[0], "^C");
+  EXPECT_EQ(after[1], "cmd B E 120");
+  // The shipped RESTORE.TNC lines come next, then line feeds back on.
+  EXPECT_EQ(after[2], "cmd ECHO ON");
+  EXPECT_EQ(after[after.size() - 2], "cmd AUTOLF ON");
+  EXPECT_EQ(after.back(), "stop");
+}
+
 TEST(DemoEndToEnd, WithoutTheSimulatorItSaysSoAndStops) {
   TempStationDir dir;
   std::string lonely = dir.path() + "/bin/velt";
