@@ -87,10 +87,8 @@ void DevicePoll() {
   } else if (On(cfg.Dfsp) && chan.Tnc && !(ReadMsr() & kDsr)) {
     // The unit signals a new bearing by dropping DSR; it is read through the TNC port.
     Pause(4);
-    float elapsed = Since(nav.DevicePoll);
-    nav.DevicePoll = DaySeconds();
     std::string rec = tables.PList[0];
-    GetDfUnit(rec, elapsed, 1);
+    GetDfUnit(rec, Since(nav.DevicePoll), 1);
     tables.PIdx = 0;
     ApplyPosit(rec);
     loop.Busy = true;

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "display/screens.h"
 #include "display/view_screen.h"
+#include "nav/nmea.h"
 #include "platform/screen.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -75,6 +76,61 @@ TEST_F(MainLoopTest, VShowsTheViewRingAndOtherKeysKeepTheBanner) {
   keyQueue.Push("x");
   LoopPass();
   EXPECT_EQ(TextRow(screen.active, disp.N), kViewBanner);
+}
+
+// The weather or DF step: the device port is read only with a device configured, more than one
+// byte waiting, the refresh period passed and the GPS not switched off; otherwise a DF unit on
+// the TNC port (DFSP) is read after 4 s when it drops DSR. Either way the own record is applied.
+TEST_F(MainLoopTest, TheWeatherOrDfStepRunsOnlyWhenItsConditionsHold) {
+  struct Case {
+    const char* name;
+    bool wx;
+    float dfUnit;
+    bool dfsp, offGps;
+    const char* bytes;   // waiting on the device port
+    float sincePoll;     // seconds since the last device poll
+    bool dsr;            // DSR of the TNC port
+    bool devicePolled, dfspRead;
+  } cases[] = {
+      {"weather station", true, 0, false, false, "12", 31, true, true, false},
+      {"DF unit", false, 99, false, false, "12", 31, true, true, false},
+      {"one byte only", true, 0, false, false, "1", 31, true, false, false},
+      {"within the refresh period", true, 0, false, false, "12", 29, true, false, false},
+      {"GPS switched off", true, 0, false, true, "12", 31, true, false, false},
+      {"nothing on the device port", false, 0, false, false, "12", 31, true, false, false},
+      {"DFSP, DSR low", false, 0, true, false, "", 31, false, false, true},
+      {"DFSP, DSR high", false, 0, true, false, "", 31, true, false, false},
+  };
+  OpenTnc();
+  auto dev = InstallFakePort(2);
+  cfg.DevicePort = "COM2:";
+  cfg.Mouse = kTrue;  // opens the device channel; the mouse step needs more than 2 bytes
+  OpenDeviceChannel();
+  ASSERT_TRUE(chan.Device);
+  cfg.Mouse = kFalse;
+  cfg.RefreshPeriod = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cfg.WxStation = c.wx ? kTrue : kFalse;
+    cfg.DfUnit = c.dfUnit;
+    cfg.Dfsp = c.dfsp ? kTrue : kFalse;
+    cfg.OffGps = c.offGps ? kTrue : kFalse;
+    tnc->modemStatus = c.dsr ? kDsr : 0;
+    DeviceRead(DeviceWaiting());
+    dev->Push(c.bytes);
+    Idle(0);
+    Housekeep();  // not due again during the pass
+    float polledAt = DaySeconds() - c.sincePoll;
+    nav.DevicePoll = polledAt;
+    tables.PIdx = 5;
+    float start = DaySeconds();
+    LoopPass();
+    EXPECT_EQ(nav.DevicePoll != polledAt, c.devicePolled);
+    EXPECT_EQ(tables.PIdx == 0, c.devicePolled || c.dfspRead);
+    // The unit on the TNC port is read 4 s after it dropped DSR.
+    EXPECT_EQ(DaySeconds() - start >= 4, c.dfspRead);
+    clock.Advance(60);
+  }
 }
 
 TEST_F(MainLoopTest, QuitAsksAndAnyOtherKeyResumes) {
