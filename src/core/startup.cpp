@@ -47,6 +47,7 @@ void FirstRunDefaults() {
   cfg.GpsOnDevice = cfg.WxStation = cfg.Mouse = cfg.NmeaOutDev = cfg.Pos600 = kFalse;
   cfg.DfUnit = 0;
   cfg.Hsp = cfg.Spm = cfg.Dfsp = kFalse;
+  cfg.Log = kFalse;  // a new station starts with beacon logging off
   // The own records as the first-run dialog makes them.
   tables.PList[0] = Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag +
                             "0000.00N/00000.00W/NewUser",

@@ -83,11 +83,11 @@ struct Settings {
   float Junk = kFalse;      // show junk packets
   float Gfl = kFalse;       // GFL: the HF-gateway filter
   float Uplinks = kTrue;    // own objects are sent (on at start)
-  float DR = kFalse;        // dead reckoning
+  float DR = kTrue;         // dead reckoning (on at start)
   float Fade = kTrue;       // fade-to-grey of old stations (on at start)
   float FadeTime = 0;       // day clock when Fade was last switched off (on again 9999 s later)
   float CwEnable = kFalse;  // CW identification
-  float Log = kFalse;       // beacon logging
+  float Log = kTrue;        // beacon logging (on at start; the first-run setup turns it off)
   float TwoPort = kFalse;   // second TNC port in use (2PORT)
   float Tint = kFalse;      // tinted text background
   float Qrt = kFalse;

@@ -280,7 +280,7 @@ TEST_F(DispatchTest, QrtAndForgetFixKeys) {
   EXPECT_EQ(Mid(TextRow(screen.active, disp.N - 1), 6, 6), "| QRT ");
   DispatchKey(ExtKey(64));
   EXPECT_FALSE(On(cfg.Qrt));
-  EXPECT_EQ(Mid(TextRow(screen.active, disp.N - 1), 6, 6), "| log ");
+  EXPECT_EQ(Mid(TextRow(screen.active, disp.N - 1), 6, 6), "| LOG ");
   nav.LastFix = 4999;
   DispatchKey(ExtKey(66));  // F8: the next fix is due at once
   EXPECT_GT(std::fabs(DaySeconds() - nav.LastFix), cfg.RefreshPeriod);

@@ -36,9 +36,9 @@ struct LineCase {
 
 TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
   const LineCase cases[] = {
-      {"defaults (no TNC port, so xmt)", [] {},
+      {"defaults: logging and dead reckoning on; no TNC port, so xmt", [] {},
        "     | TNC | ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
-       " xmt | log | UP | dr | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   "},
+       " xmt | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   "},
       {"GPS with DF sharing the TNC port, everything on",
        [] {
          cfg.TncPresent = kTrue, cfg.TncPort = "COM1:", cfg.XmtOn = kTrue;
@@ -59,11 +59,12 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
          cfg.XmtOn = kTrue;  // forced off: TNC not in use
        },
        "     | T/M | ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
-       " xmt | LOG | UP | dr | CW |pfl| GDSQ |   VHF |FADE|VIA RELAY                   "},
+       " xmt | LOG | UP | DR | CW |pfl| GDSQ |   VHF |FADE|VIA RELAY                   "},
       {"weather station, junk shown; Ignore mode",
        [] {
          // Ignore mode turns the Other/BCNS filter on.
          cfg.WxStation = kTrue, cfg.Junk = kTrue, cfg.OtherFilter = kTrue, cfg.Ignore = kTrue;
+         cfg.Log = kFalse, cfg.DR = kFalse;
          cfg.DigiPath = " VIA WIDE2-2,WIDE1-1,RELAY,WIDE,TRACE7-7";
        },
        "     | WX  | ScrnSvr | 15 |gfl| JUNK | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
@@ -74,14 +75,14 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
          cfg.OtherFilter = kFalse;
        },
        "     |DLRME| ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
-       " xmt | log | UP | dr | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
+       " xmt | LOG | UP | DR | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
       {"GPS switched off; Ignore mode with other packets taken in shows othr",
        [] {
          cfg.GpsOnDevice = kTrue, cfg.OffGps = kTrue;
          cfg.OtherFilter = kFalse, cfg.Ignore = kTrue;
        },
        "     | OFF | ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
-       " xmt | log | UP | dr | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
+       " xmt | LOG | UP | DR | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -219,6 +219,7 @@ TEST_F(SymbolsTest, LabelsAreCutAtTheRightEdge) {
 }
 
 TEST_F(SymbolsTest, CourseVectorAndPhgCircle) {
+  cfg.DR = kFalse;  // drawn where it was reported
   // Course 270 at 10 knots: 9 ln 12 = 22.4 pixels to the left (over the cos factor).
   std::string rec = Rec("K0ABC", "@221200z", '>', "270/010");
   float update = 0;
