@@ -286,6 +286,42 @@ TEST_F(TncTest, TerminalPassesKeysAndShowsWhatTheTncSays) {
   EXPECT_NE(script.shown.find("cmd:MYCALL N0CALL"), std::string::npos) << script.shown;
 }
 
+// A TNC that does not erase on a backspace answers it with "\\": that lone answer is not shown,
+// a "\\" at any other time is.
+TEST_F(TncTest, TerminalHidesTheBackslashThatAnswersABackspace) {
+  struct Script : KeySource {
+    RecordingPort* port;
+    std::string afterBackspace, afterKey;
+    int calls = 0;
+    std::string Next() override {
+      switch (++calls) {
+        case 1:
+          return "\b";
+        case 2:
+          port->in = "\\";
+          return {};
+        case 3:
+          afterBackspace = TextRow(screen.active, 1);
+          port->in = "\\";
+          return "X";
+        case 4:
+          port->in = "\\";
+          return {};
+        case 5:
+          afterKey = TextRow(screen.active, 1);
+          return ExtKey(scan::AltX);
+        default:
+          return "\x1b";
+      }
+    }
+  } script;
+  script.port = port.get();
+  UseKeySource(&script);
+  TncTalk("T", "");
+  EXPECT_EQ(script.afterBackspace.find('\\'), std::string::npos) << script.afterBackspace;
+  EXPECT_NE(script.afterKey.find('\\'), std::string::npos) << script.afterKey;
+}
+
 TEST_F(TncTest, IncomingConnectionRingsAndGoesBackToConverse) {
   ClearRecordedTones();
   struct Script : KeySource {
