@@ -220,7 +220,10 @@ std::string ControlsText() {
   s += On(cfg.HfBand) ? "HF  " : "VHF ";
   s += On(cfg.Fade) ? "|FADE" : "|fade";
   s += '|';
-  s += Pad(Mid(cfg.DigiPath, 2), 28);
+  // The path is padded to 28 but not cut: a longer one runs on to the end of the row.
+  std::string path = Mid(cfg.DigiPath, 2);
+  if (path.size() < 28) path = Pad(path, 28);
+  s += path;
   return Left(s, 80);
 }
 

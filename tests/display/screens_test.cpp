@@ -68,7 +68,7 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
          cfg.DigiPath = " VIA WIDE2-2,WIDE1-1,RELAY,WIDE,TRACE7-7";
        },
        "     | WX  | ScrnSvr | 15 |gfl| JUNK | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
-       " xmt | log | UP | dr | cw |PFL|*SPCL*|   VHF |FADE|VIA WIDE2-2,WIDE1-1,RELAY,WI "},
+       " xmt | log | UP | dr | cw |PFL|*SPCL*|   VHF |FADE|VIA WIDE2-2,WIDE1-1,RELAY,WID"},
       {"last device that applies wins; other packets taken in",
        [] {
          cfg.WxStation = kTrue, cfg.DfUnit = 99, cfg.Hsp = kTrue, cfg.NmeaOutDev = kTrue;
