@@ -82,9 +82,12 @@ std::string InputLine(std::string_view prompt, int maxLen, double timeout) {
   const int row = disp.N - 2;
   constexpr int kFirstCol = 2, kWidth = 78;  // columns 2..79 of the prompt row
   std::string typed;
+  // The answer starts one blank after a prompt that does not end in one.
+  std::string lead(prompt);
+  if (!lead.empty() && lead.back() != ' ') lead += ' ';
   auto show = [&] {
     // Prompt and answer; when they no longer fit, the end of the line stays in view.
-    std::string line = std::string(prompt) + typed;
+    std::string line = lead + typed;
     if (static_cast<int>(line.size()) > kWidth - 1) line = Right(line, kWidth - 1);
     PrintAt(row, kFirstCol, Pad(line, kWidth), TextFg(), TextBg());
     Locate(row, kFirstCol + static_cast<int>(line.size()));

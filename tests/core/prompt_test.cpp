@@ -138,6 +138,13 @@ TEST_F(PromptTest, TypedLineShowsPromptAndAnswerOnThePromptRow) {
   UseKeySource(&peek);
   EXPECT_EQ(InputLine("Enter a new path, or NONE? "), "WI");
   EXPECT_EQ(shown, Pad(" Enter a new path, or NONE? WI", 80));
+
+  // A prompt without a trailing blank gets one before the answer.
+  src.start = clock.LocalEpoch();
+  src.next = 0;
+  Keys({{0, "U"}, {0, "S"}, {0, "A"}, {1, "\r"}});
+  EXPECT_EQ(InputLine("Enter another extension"), "USA");
+  EXPECT_EQ(shown, Pad(" Enter another extension USA", 80));
 }
 
 TEST_F(PromptTest, TypedLineLongerThanTheRowKeepsItsEndInView) {
