@@ -512,3 +512,59 @@ TEST_F(FramingTest, DecodeStreamSplitsLinesAndSums) {
 }
 
 }  // namespace
+
+namespace {
+
+// The header check under each mode switch: what is accepted, the tag, and where the destination
+// was found.
+TEST_F(FramingTest, HeaderModesTable) {
+  struct Case {
+    const char* what;
+    float Settings::*sw;  // switch turned on (nullptr: none)
+    std::string line;
+    int accept;
+    const char* tag;
+    const char* dest2;
+  };
+  const Case cases[] = {
+      {"AEA path: destination after the last >", &Settings::AeaTnc, "N0ABC>WIDE>APRS:>x12", 1,
+       "APR", "AP"},
+      {"TAPR reads the first destination", nullptr, "N0ABC>WIDE>APRS:>x12", 0, "To?", "WI"},
+      {"Ignore: SPCL", &Settings::Ignore, "N0ABC>SPCL:hello", 1, "APR", "SP"},
+      {"Ignore: an ack to anyone", &Settings::Ignore, "N0ABC>APRS:N0CALL   :ack12", 1, "APR", "AP"},
+      {"Ignore: anything else", &Settings::Ignore, "N0ABC>APRS:hello", 0, "To?", "AP"},
+      {"altNet: AL only", &Settings::AltNet, "N0ABC>ALNET:hello", 1, "APR", "AL"},
+      {"altNet: APRS dropped", &Settings::AltNet, "N0ABC>APRS:hello", 0, "To?", "AP"},
+      {"game: GA only", &Settings::GameMode, "N0ABC>GAME:" + std::string(33, '.') + "0042", 1,
+       "APR", "GA"},
+      {"DGPS correction text", nullptr, "N0ABC>DGPS:" + std::string(19, '0') + ".0", 1, "APR",
+       "DG"},
+      {"compressed, 7 characters", nullptr, "N0ABC>TVQELS:\x1c`rhPmL", 99, "APR", "TV"},
+      {"compressed with a comment", nullptr, "N0ABC>TVQELS:\x1c`rhPmL*hi", 99, "APR", "TV"},
+      {"compressed form without its *", nullptr, "N0ABC>TVQELS:\x1c`rhPmLxhi", 0, "To?", "TV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.sw) cfg.*(c.sw) = kTrue;
+    std::string key, dest2;
+    int gt = 0, k = 0, accept = -1;
+    ParseHdr(c.line, key, dest2, gt, k, static_cast<int>(c.line.size()), accept);
+    EXPECT_EQ(accept, c.accept);
+    EXPECT_EQ(tables.Tag, c.tag);
+    EXPECT_EQ(dest2, c.dest2);
+    EXPECT_EQ(key, "N0ABC     ");
+    cfg = Settings{};
+  }
+  // Game mode keeps the other player's move number.
+  SetUp();
+  cfg.GameMode = kTrue;
+  std::string key, dest2;
+  int gt, k, accept;
+  const std::string game = "N0ABC>GAME:" + std::string(33, '.') + "0042";
+  ParseHdr(game, key, dest2, gt, k, static_cast<int>(game.size()), accept);
+  EXPECT_EQ(framing.HisNum, 42);
+  cfg = Settings{};
+}
+
+}  // namespace
