@@ -254,19 +254,26 @@ void OsGrid(double lat, double lon, double& e, double& n) {
   e = (e0 + iv * dl + v * dl * dl * dl + vi * std::pow(dl, 5)) / 100;
 }
 
-std::string NgrText(double lat, double lon) {
+std::string NgrRef(long e, long n) {
   static const std::string kLetters = "     VWXYZQRSTULMNOPFGHJKABCDE";
-  double ef, nf;
-  OsGrid(lat, lon, ef, nf);
-  const long e = long(std::floor(ef + 0.5)), n = long(std::floor(nf + 0.5));
   auto letter = [&](long pos) { return pos >= 1 && pos <= 30 ? kLetters[size_t(pos - 1)] : ' '; };
+  // The 100-km square of the second letter is round((E - 500) / 1000), halves rounded up: an
+  // easting or northing exactly on a square's edge (5000, 3000) belongs to the square it starts,
+  // as the first letter's floor(E / 5000) has it (rounding halves to even would pick the square
+  // below on every other edge).
+  auto square = [](long v) { return long(std::floor((v - 500) / 1000.0 + 0.5)); };
   const long first = 5 * (long(std::floor(n / 5000.0)) + 2) + long(std::floor(e / 5000.0)) + 3;
-  const long second =
-      5 * (Mod(CInt((n - 500) / 1000.0), 5) + 1) + Mod(CInt((e - 500) / 1000.0), 5) + 1;
+  const long second = 5 * (Mod(square(n), 5) + 1) + Mod(square(e), 5) + 1;
   std::string ref;
   ref += letter(first);
   ref += letter(second);
   return ref + " " + Digits(Mod(e, 1000), 3) + " " + Digits(Mod(n, 1000), 3);
+}
+
+std::string NgrText(double lat, double lon) {
+  double ef, nf;
+  OsGrid(lat, lon, ef, nf);
+  return NgrRef(long(std::floor(ef + 0.5)), long(std::floor(nf + 0.5)));
 }
 
 bool OnScreen(float lat, float lon) {

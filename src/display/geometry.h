@@ -64,6 +64,8 @@ void Readout();
 void OsGrid(double lat, double lon, double& e, double& n);
 // The reference as shown: two letters, blank, 3-digit easting, blank, 3-digit northing.
 std::string NgrText(double lat, double lon);
+// The same from an easting and a northing already rounded to 100-metre units.
+std::string NgrRef(long e, long n);
 bool OnScreen(float lat, float lon);
 
 // Moves the cursor by pixels (x to the right, y downward) and redraws it.

@@ -278,6 +278,16 @@ TEST_F(GeometryTest, NationalGrid) {
   EXPECT_NEAR(e, 6514.09903, 0.0005);
   EXPECT_NEAR(n, 3131.77270, 0.0005);
   EXPECT_EQ(NgrText(lat, -lonEast), "TG 514 132");
+  // The letters of the 100-km squares, also on their very edges (100-metre units).
+  struct Ref {
+    long e, n;
+    const char* text;
+  };
+  const Ref refs[] = {
+      {0, 0, "SV 000 000"},       {4000, 1000, "SU 000 000"}, {5000, 3000, "TF 000 000"},
+      {4999, 2999, "SP 999 999"}, {2000, 7000, "NN 000 000"}, {3000, 10000, "HY 000 000"},
+  };
+  for (const auto& r : refs) EXPECT_EQ(NgrRef(r.e, r.n), r.text) << r.e << " " << r.n;
   // The readout shows it inside Great Britain's box and blanks the line outside.
   keys.LastKeyTime = 0;
   SetCursor(float(lat), float(-lonEast));
