@@ -109,7 +109,7 @@ struct Picture {
 const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> table = {
       {"-", {T(0, 0, "br3d4l8u5g2e6f6h2u9d2ng1f1"), Fill()}},  // house with chimney
-      {"y", {T(0, 0, "be3d4l8u5g2e6f6h2u7r4l7g1e2bd2bre2bd2bre2"), Fill(-1, 1)}},  // house, yagi
+      {"y", {T(0, 0, "be3d4l8u5g2e6f6h2u7r4l7g1e2bd2bre2bd2bre2"), Fill()}},  // house, yagi
       {"_", {Disc(0, 0, 6)}},
       {"W", {Disc(0, 0, 5), Circ(0, 0, 8)}},
       {"#", {T(0, 0, "dg3lu3h3r3e3rf3r3g3d3lh4"), Fill()}},  // star

@@ -69,7 +69,9 @@ TEST_F(SymbolsTest, EveryPictureStaysNearItsPoint) {
     EXPECT_GT(Lit(312, 167, 328, 183), 0);
     const int total = Lit(0, 0, kScreenW - 1, kScreenH - 1);
     EXPECT_EQ(Lit(320 - 34, 175 - 34, 320 + 34, 175 + 34), total) << "pixels far from the point";
-    if (c != '|' && c != '~') EXPECT_GT(total, 1) << "only the pixel was drawn";
+    if (c != '|' && c != '~') {
+      EXPECT_GT(total, 1) << "only the pixel was drawn";
+    }
     EXPECT_EQ(TextRow(screen.active, 13), Space(80));
   }
   // The aircraft turns with its course: heading east it is wider than tall.
@@ -77,6 +79,25 @@ TEST_F(SymbolsTest, EveryPictureStaysNearItsPoint) {
   DrawSymbol("'", 90, 100, 320, 175, 14, 0);
   EXPECT_GT(Lit(325, 173, 327, 177), 0);  // the nose, right of the point
   EXPECT_EQ(Lit(316, 160, 324, 166), 0);  // nothing where the nose points north
+}
+
+TEST_F(SymbolsTest, FilledPicturesAreFilledInside) {
+  // A point inside each filled outline, off its strokes and off the symbol's own pixel: the fill
+  // must reach it (a fill started on an outline does nothing).
+  struct Case {
+    const char* sym;
+    int dx, dy;
+  };
+  const Case cases[] = {
+      {"-", -2, -1}, {"y", -2, -1}, {"#", 2, 0},   {"[", 2, 2},  {"&", 2, 1}, {"Z", 1, 1},
+      {"\\", 2, 2},  {"'", 2, -1},  {"_", -3, 2},  {"/", 1, 1},  {"W", 2, 2}, {"Y", -3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sym);
+    ClearPage();
+    DrawSymbol(c.sym, 0, 0, 320, 175, 14, 0);
+    EXPECT_EQ(Point(320 + c.dx, 175 + c.dy), 14);
+  }
 }
 
 TEST_F(SymbolsTest, NumberedAndLetteredSymbolsCarryTheirGlyph) {
@@ -296,7 +317,9 @@ TEST_F(SymbolsTest, AreaObjects) {
     float update = 0;
     DrwUnit(update, rec, 0, "", 0, 0);
     EXPECT_EQ(Point(c.litX, c.litY), 14);
-    if (c.darkX >= 0) EXPECT_EQ(Point(c.darkX, c.darkY), 0);
+    if (c.darkX >= 0) {
+      EXPECT_EQ(Point(c.darkX, c.darkY), 0);
+    }
   }
   // A width after "{" adds a dotted corridor either side of the line.
   ClearPage();
