@@ -638,7 +638,17 @@ void EraseUnit(const std::string& rec) {
   const auto savedGrid = screen.pages[screen.active].grid;
   float update = 0;
   const int savedPhg = syms.PhgMode;
-  DrawUnitImpl(update, rec, 0, syms.Filter, 0, 0);
+  // A marked station is drawn whatever the filter: it is erased with its own mark, found by its
+  // key in the P-List.
+  float marked = 0;
+  for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
+    const std::string& r = tables.PList[i];
+    if (r.size() >= 10 && rec.size() >= 10 && r.compare(0, 10, rec, 0, 10) == 0) {
+      marked = tables.Marked[i];
+      break;
+    }
+  }
+  DrawUnitImpl(update, rec, marked, syms.Filter, 0, 0);
   syms.PhgMode = savedPhg;
   std::swap(px, scratch);
   screen.pages[screen.active].grid = savedGrid;

@@ -370,6 +370,17 @@ TEST_F(SymbolsTest, EraseLeavesTheMapAsBefore) {
   EXPECT_EQ(Lit(0, 0, 639, 299), 0);
   EXPECT_EQ(Lit(0, 300, 639, 300), 640);
   EXPECT_EQ(TextRow(screen.active, 13), Space(80));
+  // A marked station that the filter would leave out is on the map, so it is erased too.
+  syms.ShowAll = 0;
+  syms.Filter = "DoW";
+  tables.PList[1] = Rec("K0CAR", "@221200z", '>', "090/030");
+  tables.Marked[1] = -1;
+  tables.PCount = 1;
+  DrwUnit(update, tables.PList[1], tables.Marked[1], syms.Filter, 0, 0);
+  ASSERT_GT(Lit(290, 150, 350, 200), 0);
+  EraseUnit(tables.PList[1]);
+  EXPECT_EQ(Lit(0, 0, 639, 299), 0);
+  EXPECT_EQ(TextRow(screen.active, 13), Space(80));
 }
 
 TEST_F(SymbolsTest, MalformedRecordsDrawSafely) {
