@@ -34,7 +34,9 @@ void ExtFields(const std::string& rec, const std::string& sym, ExtData& out) {
     if (c45 == "Pwr") {
       out.Phg = "PHG" + Mid(rec, 48, 4);
       out.Comment = 53;
-    } else if (c45 == "PHG") {
+    } else if (c45 == "PHG" || c45 == "DFS") {
+      // A signal report stands where the PHG field would; an omni report keeps the station's
+      // own symbol, and the signal plot sizes its disc from these digits.
       out.Phg = Mid(rec, 45, 7);
       out.Comment = 53;
     }

@@ -291,6 +291,9 @@ TEST_F(SymbolsTest, DfBearingLinesAndSignalDiscs) {
   EXPECT_EQ(syms.PhgMode, kPhgDfAfter);
   EXPECT_EQ(Point(320, 175), 11);
   EXPECT_EQ(Point(int(LonToX(105.5f)), 175), 8);
+  // The disc is the DFS range: signal 5 over 20 ft and 2 dB reaches about 2.7 miles, 8 pixels.
+  EXPECT_EQ(Point(326, 175), 11);
+  EXPECT_EQ(Point(332, 175), 0);
 }
 
 TEST_F(SymbolsTest, AreaObjects) {
