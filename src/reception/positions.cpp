@@ -149,18 +149,31 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
 }
 
 void ObjConv(std::string& line, int gt, int& k, std::string& key) {
-  if (Mid(line, k + 26, 1) != "/") return;
-  std::string sender = key;
-  key = Pad(Mid(line, k + 1, 9), 9) + " ";
+  if (At(line, k + 26) != '/') return;
+  // "<" + the last three characters of the sender's callsign + ">".
+  std::string_view sender(key.data(), static_cast<size_t>(RTrimLen(key)));
+  std::string tail =
+      "<" + std::string(sender.substr(sender.size() > 3 ? sender.size() - 3 : 0)) + ">";
+  // The object's name (9 characters and a blank) becomes the key.
+  key.resize(10);
+  std::memset(key.data(), ' ', 10);
+  std::memcpy(key.data(), line.data() + k,
+              std::min<size_t>(9, line.size() - static_cast<size_t>(k)));
   FindP(key);
-  std::string path = k > gt ? Mid(line, gt + 1, k - gt) : std::string();
-  line = key + path + Mid(line, k + 10) + Space(80);
-  k = static_cast<int>(key.size() + path.size());
+  // key + the path from the ">" up to and including the ":" + the text from the "*" or "-", then
+  // 80 blanks, built in a buffer kept from call to call.
+  static std::string out;
+  out.assign(key);
+  size_t pathLen = k > gt ? static_cast<size_t>(k - gt) : 0;
+  if (pathLen) out.append(line, static_cast<size_t>(gt), pathLen);
+  if (static_cast<size_t>(k + 9) < line.size()) out.append(line, static_cast<size_t>(k + 9));
+  out.append(80, ' ');
+  line.swap(out);
+  k = static_cast<int>(10 + pathLen);
   // The sender's callsign tail lands in columns 76-80 of the object's record.
-  if (static_cast<int>(line.size()) > k + 64)
-    SetMid(line, k + 59, "<" + Right(RTrim(sender), 3) + ">");
+  if (static_cast<int>(line.size()) > k + 64) SetMid(line, k + 59, tail);
   // The padding has done its work; without it the line's length is that of its text again.
-  line = RTrim(line);
+  line.resize(static_cast<size_t>(RTrimLen(line)));
 }
 
 void Caprs(const std::string& dest, std::string& line, int k) {

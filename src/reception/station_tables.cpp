@@ -240,7 +240,7 @@ void AddAll(std::string_view record) {
     // Full: ask for the beacon log when the oldest beacons have not been logged yet.
     if (BeaconLogged(t.AllList[1]) || BeaconLogged(t.AllList[2])) t.AllFull = -1;
     t.AllCount = kMaxEntries;
-    for (int i = 1; i < kListSlots - 1; ++i) t.AllList[i] = t.AllList[i + 1];
+    std::move(t.AllList.begin() + 2, t.AllList.end(), t.AllList.begin() + 1);
     t.AllList[kListSlots - 1].clear();
   }
   t.AllList[t.AllCount] = LRec(record);
