@@ -10,6 +10,7 @@
 #include "df/df.h"
 #include "display/geometry.h"
 #include "display/lists.h"
+#include "display/mapdraw.h"
 #include "display/mapfiles.h"
 #include "display/screens.h"
 #include "display/symbols.h"
@@ -150,7 +151,11 @@ void UnprotoKey() {
 
 void SpaceKey() {
   Do("ShowMap", [] {
+    // Every station again: no display filter, and the PHG and DF signal plots off.
     syms.ShowAll = kTrue;
+    syms.Filter.clear();
+    syms.PhgMode = kPhgOff;
+    mapdraw.DfPlot = false;
     if (disp.MapPageValid && disp.CurPage == 0 && disp.TwoPages) {
       UsePage(1);
       disp.ScreenMode = "MAP";

@@ -460,6 +460,14 @@ TEST_F(SymbolsTest, SymbolMenus) {
   EXPECT_EQ(syms.Filter, "DoW");
   EXPECT_EQ(syms.ShowAll, 0);
   EXPECT_NE(TextRow(screen.active, 1).find("ONLY WEATHER Symbols"), std::string::npos);
+  // Space shows every station again: the filter is gone and the plots are off.
+  syms.PhgMode = kPhgDfAfter;
+  mapdraw.DfPlot = true;
+  DispatchKey(" ");
+  EXPECT_EQ(syms.Filter, "");
+  EXPECT_NE(syms.ShowAll, 0);
+  EXPECT_EQ(syms.PhgMode, kPhgOff);
+  EXPECT_FALSE(mapdraw.DfPlot);
 }
 
 }  // namespace
