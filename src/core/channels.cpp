@@ -1,6 +1,7 @@
 #include "core/channels.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/errors.h"
 #include "core/world.h"
@@ -35,12 +36,17 @@ bool DeviceConfigured() {
          On(cfg.NmeaOutDev) || On(cfg.Pos600);
 }
 
-// Opens one channel; a failure is shown on the message row and leaves the channel closed.
-// (An open channel whose device vanishes later closes and re-opens itself every 5 s.)
+// Opens one channel; a failure is shown on the message row (and written to stderr, where a
+// headless run can be read) and leaves the channel closed. Start-up shows it again once its own
+// rows are drawn. (An open channel whose device vanishes later closes and re-opens itself every
+// 5 s.)
 std::shared_ptr<SerialPort> OpenOne(const std::string& settings, int length) {
   try {
     return std::shared_ptr<SerialPort>(OpenSerial(settings, length));
   } catch (const VeltError& e) {
+    std::fprintf(stderr, "velt: %s\n", e.what());
+    if (!chan.OpenFailure.empty()) chan.OpenFailure += "; ";
+    chan.OpenFailure += e.what();
     ShowNote(e.what(), 12);
     return nullptr;
   }

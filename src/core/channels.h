@@ -30,6 +30,7 @@ struct Channels {
   float HspSwitchTime = 0;             // day clock when DTR was last dropped
   bool TncWanted = false;              // the configuration names a TNC port
   bool DeviceWanted = false;           // something is configured on the device port
+  std::string OpenFailure;             // which endpoints failed to open and why ("" = none)
 };
 extern Channels chan;
 

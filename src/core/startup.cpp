@@ -150,6 +150,9 @@ void Startup() {
   keys.LastKeyTime = DaySeconds();
   SetHome();  // the End key comes back to this view
   StartBanner();
+  // A port that could not be opened said so on the message row, which the rows drawn since have
+  // covered: it is said again where the user sees it.
+  if (!chan.OpenFailure.empty()) ShowNote(chan.OpenFailure, 12);
   // 12. Whatever the TNC said so far goes.
   Guarded(FlushTnc);
   // 13. The loop's file name.

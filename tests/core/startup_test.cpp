@@ -61,4 +61,29 @@ TEST_F(StartupTest, WhatTheTncSaysBeforeTheLoopIsDropped) {
   EXPECT_EQ(chan.TncBuffer, "");
 }
 
+// A TNC port that cannot be opened: start-up goes on without the channel, and once it has drawn
+// its own rows (the first-run map lines, or the status lines) the message row still says which
+// endpoint failed and why.
+TEST_F(StartupTest, APortThatCannotOpenIsStillNamedWhenStartUpEnds) {
+  for (bool firstRun : {true, false}) {
+    SCOPED_TRACE(firstRun ? "first run" : "configured");
+    ResetWorld();
+    if (!firstRun) {
+      dir->Put("CFIG71.VLT", "");
+      cfg.TncPort = "COM1:";
+    }
+    tnc = InstallFakePort(1);
+    tnc->refuseOpen = true;
+    testing::internal::CaptureStderr();
+    Startup();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(start.FirstRunDone, firstRun);
+    EXPECT_FALSE(chan.Tnc);
+    EXPECT_EQ(RTrim(Row(disp.N - 1)), "COM1: fake COM1 - No such file or directory");
+    EXPECT_EQ(said, "velt: COM1: fake COM1 - No such file or directory\n");
+    EXPECT_EQ(RTrim(Row(disp.N)),
+              "*****|    Hit  H  or ?  for Help    |***|    Hit Space Bar to draw MAP   |*****");
+  }
+}
+
 }  // namespace
