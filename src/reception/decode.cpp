@@ -105,6 +105,7 @@ struct Decoder {
   long lines = 0, positions = 0;
   std::string buf;  // output waiting to be written
   float lastTick = 0;
+  int writeErrno = 0;  // the first failed write (a full disk, a closed pipe), 0 = none
 
   void Line(std::string& line) {
     // The time texts move on as the periodic service would move them.
@@ -120,7 +121,8 @@ struct Decoder {
   }
 
   void Flush() {
-    if (!buf.empty()) std::fwrite(buf.data(), 1, buf.size(), out);
+    if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), out) != buf.size() && !writeErrno)
+      writeErrno = errno ? errno : EIO;
     buf.clear();
   }
 };
@@ -179,13 +181,21 @@ int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary) {
       p = stop + 1;
     }
   }
+  // A read that failed (a directory, a device error) is not the end of the input.
+  int readErrno = std::ferror(in) ? (errno ? errno : EIO) : 0;
   if (pending) dec.Line(line);
   dec.Flush();
-  std::fflush(out);
-  if (summary)
+  if (std::fflush(out) != 0 && !dec.writeErrno) dec.writeErrno = errno ? errno : EIO;
+  if (summary) {
     std::fprintf(summary, "lines %ld  positions %ld  stations %d\n", dec.lines, dec.positions,
                  tables.LCount);
-  return 0;
+    if (readErrno)
+      std::fprintf(summary, "velt decode: cannot read the input: %s\n", std::strerror(readErrno));
+    if (dec.writeErrno)
+      std::fprintf(summary, "velt decode: cannot write the output: %s\n",
+                   std::strerror(dec.writeErrno));
+  }
+  return readErrno || dec.writeErrno ? 1 : 0;
 }
 
 int DecodeMain(const std::string& file) {

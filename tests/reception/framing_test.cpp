@@ -511,6 +511,39 @@ TEST_F(FramingTest, DecodeStreamSplitsLinesAndSums) {
   EXPECT_EQ(slurp(sum), "lines 6  positions 2  stations 3\n");
 }
 
+// A failed read or write is not a finished run: the reason goes to the summary stream and the
+// exit code is 1 (a directory given as the file, a full disk behind the output).
+TEST_F(FramingTest, DecodeStreamReportsFailedReadsAndWrites) {
+  struct Case {
+    const char* in;
+    const char* out;
+    const char* said;
+  } cases[] = {
+      {"/", nullptr, "velt decode: cannot read the input: Is a directory\n"},
+      {nullptr, "/dev/full", "velt decode: cannot write the output: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in ? c.in : c.out);
+    std::FILE* in = c.in ? std::fopen(c.in, "rb") : std::tmpfile();
+    std::FILE* out = c.out ? std::fopen(c.out, "wb") : std::tmpfile();
+    std::FILE* sum = std::tmpfile();
+    ASSERT_TRUE(in && out && sum);
+    if (!c.in) {
+      std::fputs("N0ABC>APRS:!4505.25N/12230.50W>a\r", in);
+      std::rewind(in);
+    }
+    EXPECT_EQ(DecodeStream(in, out, sum), 1);
+    std::rewind(sum);
+    char buf[512] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, sum);
+    std::string said(buf, n);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(sum);
+  }
+}
+
 }  // namespace
 
 namespace {
