@@ -210,8 +210,8 @@ const CharKey kCharKeys[] = {
        PickMap();
      }},
     {' ', nullptr, SpaceKey},
-    {'#', "RedrawJust", PickMap},
-    {'*', "RedrawJust", PickMap},
+    {'#', "RedrawJust", RedrawJust},
+    {'*', "RedrawJust", RedrawJust},
     {'+', "NextNote", [] { StepNote(1); }},
     {'-', "PrevNote", [] { StepNote(-1); }},
     {'4', "MoveCursor -20,0", [] { StepCursor(-20, 0); }},

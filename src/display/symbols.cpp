@@ -780,6 +780,11 @@ void ShowJustMenu() {
     PickMap();
 }
 
+void RedrawJust() {
+  syms.ShowAll = 0;
+  PickMap();
+}
+
 void ShowJust(const std::string& filter) {
   std::string text;
   if (filter == "DoL") text = "ONLY LATEST  (within 2 hrs)";

@@ -47,6 +47,9 @@ bool SymFilter(const std::string& sym, const std::string& filter);
 std::string PickSym();
 // The "SHOW JUST" menu of the J command.
 void ShowJustMenu();
+// The # and * keys: the map redrawn with the show-all flag cleared, so after # only marked
+// stations and those passing the filter are drawn (after * every station, labels on marked ones).
+void RedrawJust();
 // The banner naming the active filter, on text row 1.
 void ShowJust(const std::string& filter);
 // The chart of all symbols in character order.

@@ -460,6 +460,42 @@ TEST_F(SymbolsTest, SymbolMenus) {
   EXPECT_EQ(syms.Filter, "DoW");
   EXPECT_EQ(syms.ShowAll, 0);
   EXPECT_NE(TextRow(screen.active, 1).find("ONLY WEATHER Symbols"), std::string::npos);
+  // "#" redraws with the show-all flag cleared: a marked station and those passing the filter;
+  // "*" redraws every station, the label only on the marked one.
+  struct Redraw {
+    const char* key;
+    bool carDrawn, carLabel, wxDrawn, wxLabel, otherDrawn;
+  };
+  const Redraw redraws[] = {{"#", true, true, true, true, false}, {"*", true, true, true, false, true}};
+  cfg.Fade = 0;  // the redraw sets the clock's own time tags: these records would look old
+  for (const auto& r : redraws) {
+    SCOPED_TRACE(r.key);
+    syms.Filter = "DoW";
+    syms.ShowAll = -1;
+    tables.PList[1] = Rec("K0CAR", "@221200z", '>');
+    tables.PList[2] = Rec("K0WX", "@221200z", '_');
+    SetMid(tables.PList[2], 26, "3950.00N");
+    tables.PList[3] = Rec("K0DIGI", "@221200z", '#');
+    SetMid(tables.PList[3], 26, "3940.00N");
+    tables.Marked[1] = -1;
+    tables.PCount = 3;
+    DispatchKey(r.key);
+    const auto drawn = [&](float lat) {
+      const int y = int(LatToY(lat));
+      return Lit(300, y - 8, 340, y + 8) > 0;
+    };
+    const auto labelled = [&](const char* call) {
+      for (int row = 1; row <= disp.N; ++row)
+        if (TextRow(screen.active, row).find(call) != std::string::npos) return true;
+      return false;
+    };
+    EXPECT_EQ(drawn(39.75f), r.carDrawn);
+    EXPECT_EQ(labelled("K0CAR"), r.carLabel);
+    EXPECT_EQ(drawn(39.8333f), r.wxDrawn);
+    EXPECT_EQ(labelled("K0WX"), r.wxLabel);
+    EXPECT_EQ(drawn(39.6667f), r.otherDrawn);
+  }
+  tables.PCount = 0;
   // Space shows every station again: the filter is gone and the plots are off.
   syms.PhgMode = kPhgDfAfter;
   mapdraw.DfPlot = true;
