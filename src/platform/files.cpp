@@ -270,6 +270,10 @@ void PrepareStationDir() {
   const std::string& dir = StationDir();
   if (int err = MakeDirs(dir))
     throw VeltError(76, "Cannot create station directory " + dir + ": " + Reason(err), dir);
+  // A data directory named on the command line that is not there is a mistake worth stopping
+  // for: the station would otherwise start without its help texts, maps and TNC files.
+  if (!dataDirOption.empty() && !IsDir(dataDirOption))
+    throw VeltError(76, "Data directory " + dataDirOption + " not found", dataDirOption);
   std::string data = DataDir();
   if (!data.empty()) CopyMissingFiles(data, dir);
 }

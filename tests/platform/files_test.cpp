@@ -177,6 +177,15 @@ TEST_F(FilesTest, StationDirectoryIsFilledFromTheDataWithoutOverwriting) {
   } catch (const VeltError& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot create station directory"), std::string::npos);
   }
+  // A data directory given that does not exist.
+  SetStationDir(station);
+  SetDataDir(dir.path() + "/no-such-data");
+  try {
+    PrepareStationDir();
+    ADD_FAILURE() << "no error";
+  } catch (const VeltError& e) {
+    EXPECT_STREQ(e.what(), ("Data directory " + dir.path() + "/no-such-data not found").c_str());
+  }
   SetDataDir("");
   SetStationDir(dir.path());
 }
