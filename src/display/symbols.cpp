@@ -780,6 +780,16 @@ void ShowJustMenu() {
     PickMap();
 }
 
+void SampleSymbol(const std::string& sym, float x, float y, int colour) {
+  if (sym == "l") {
+    // An area object draws from its corner and carries its type in the colour: a bare "l" would
+    // be a filled circle out to the screen's edge. A small outlined box stands for it.
+    DrawSymbol(sym, y - 5, x + 8, x, y, 4 + 10 * colour, 0);
+  } else {
+    DrawSymbol(sym, 0, 0, x, y, colour, 0);
+  }
+}
+
 void RedrawJust() {
   syms.ShowAll = 0;
   PickMap();
@@ -792,7 +802,7 @@ void ShowJust(const std::string& filter) {
   else if (filter == "DoW") text = "    ONLY WEATHER Symbols   ";
   else text = "Displaying Just     Symbols";
   PrintAt(1, 18, text, TextFg(), TextBg());
-  if (text[0] == 'D') DrawSymbol(filter, 0, 0, 276, 8, 15, 0);
+  if (text[0] == 'D') SampleSymbol(filter, 276, 8, 15);
   Box(132, 0, 356, disp.h, 14);
 }
 
@@ -804,12 +814,7 @@ void SymChart() {
   for (int c = 33; c <= 125; ++c) {
     const float x = float(((c * 50 - 1500) % 600) + 35);
     const float y = 14 * v + v * float(3 * c - 90);
-    if (c == 'l') {
-      // An area object needs its corner: a small box, type 4, in yellow.
-      DrawSymbol("l", y - 5, x + 8, x, y, 4 + 10 * 14, 0);
-    } else {
-      DrawSymbol(std::string(1, char(c)), 0, 0, x, y, 14, 0);
-    }
+    SampleSymbol(std::string(1, char(c)), x, y, 14);
   }
   Box(0, 0, 639, int(334 * v), 15);
 }

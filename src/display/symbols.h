@@ -52,6 +52,8 @@ void ShowJustMenu();
 void RedrawJust();
 // The banner naming the active filter, on text row 1.
 void ShowJust(const std::string& filter);
+// One symbol as a sample (chart, filter banner), course 0; an area object as a small box.
+void SampleSymbol(const std::string& sym, float x, float y, int colour);
 // The chart of all symbols in character order.
 void SymChart();
 // Age in hours of an 8-character stamp field (type, DDHHMM, zone) against the present HeardTag,

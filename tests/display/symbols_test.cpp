@@ -460,6 +460,15 @@ TEST_F(SymbolsTest, SymbolMenus) {
   EXPECT_EQ(syms.Filter, "DoW");
   EXPECT_EQ(syms.ShowAll, 0);
   EXPECT_NE(TextRow(screen.active, 1).find("ONLY WEATHER Symbols"), std::string::npos);
+  // Just one symbol: the banner shows it, an area object as a small box beside the text.
+  for (const char* pick : {"#", "l"}) {
+    SCOPED_TRACE(pick);
+    ClearPage();
+    ShowJust(pick);
+    EXPECT_EQ(Mid(TextRow(screen.active, 1), 18, 27), "Displaying Just     Symbols");
+    EXPECT_GT(Lit(266, 0, 290, 13), 0);
+    EXPECT_EQ(Lit(0, 15, 639, 349), 0);
+  }
   // "#" redraws with the show-all flag cleared: a marked station and those passing the filter;
   // "*" redraws every station, the label only on the marked one.
   struct Redraw {
