@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "display/geometry.h"
@@ -166,6 +167,12 @@ void DemoConfig() {
   cfg.GpsOnDevice = cfg.WxStation = cfg.Mouse = cfg.NmeaOutDev = cfg.Pos600 = kFalse;
   cfg.DfUnit = 0;
   cfg.Hsp = cfg.Spm = cfg.Dfsp = kFalse;
+  // The traffic is stamped in UTC and the PC clock keeps local time: the zone is the machine's
+  // own, so the age of a report (fade, dead reckoning) is its real age and not hours off.
+  cfg.UtcClock = kFalse;
+  const time_t now = std::time(nullptr);
+  struct tm local;
+  if (localtime_r(&now, &local)) cfg.TimeZone = static_cast<float>(local.tm_gmtoff / 3600.0);
   tnc.LastPath = cfg.DigiPath;
   // The own station sits at the demo centre.
   std::string lat, lon;
