@@ -135,6 +135,7 @@ void StartDemo() {
     // Its own process group: a Ctrl-C in the terminal reaches VELT, which quits in order (the
     // TNC hand-back still reaches the simulator) and then ends it.
     setpgid(0, 0);
+    signal(SIGPIPE, SIG_DFL);  // an ignored signal would carry over to the simulator
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     dup2(logFd, 1);

@@ -76,6 +76,10 @@ void StartFrontEnd(const FrontEndOptions& options) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // The terminal closing quits in order as Ctrl-C does; a standard output nobody reads any more
+  // (a pipe whose reader is gone) fails that write instead of ending the program on the spot.
+  std::signal(SIGHUP, OnSignal);
+  std::signal(SIGPIPE, SIG_IGN);
   AddIdleHook(CheckSignals);
   started = true;
 }

@@ -24,7 +24,7 @@ bool Headless();
 // shown again (nothing happens headless).
 void HideWindow(bool hidden);  // true without a window (headless runs, and tests that start no front end)
 
-// Closing the window (or SIGINT/SIGTERM) asks the program to quit; the core answers it as the Q
+// Closing the window (or SIGINT/SIGTERM/SIGHUP) asks the program to quit; the core answers it as the Q
 // command does.
 bool QuitRequested();
 void RequestQuit();
