@@ -131,8 +131,9 @@ const std::vector<Picture>& Pictures() {
       {";", {T(0, 0, "l5m+5,-10m+5,10lm-4,-9m-4,+9")}},  // tent
       {".", {Gl(kCrossGlyph)}},
       {"/", {Disc(0, 0, 3)}},
-      {"'", {Rot("bgd5l2dr6ul2u5r6uh2l4u3hgd3l4g2dr6"), Fill()}},  // aircraft, turned by course
-      {"^", {Rot("bg2d5g2m+4,-2m+4,2h2u5f4u3h5u2h1g1d2g5d3e4"), Fill()}},  // jet
+      // Aircraft and jet, turned by the course and filled inside their outline.
+      {"'", {Rot("bgd5l2dr6ul2u5r6uh2l4u3hgd3l4g2dr6")}},
+      {"^", {Rot("bg2d5g2m+4,-2m+4,2h2u5f4u3h5u2h1g1d2g5d3e4")}},
       {"Z", {T(0, 0, "bdl2u4r4d4l2"), Fill()}},
       // Balloon: envelope, rigging and basket.
       {"O", {Disc(0, -4, 6), Ln(-3, 0, -2, 4), Ln(3, 0, 2, 4), FB(-2, 4, 2, 6)}},
@@ -236,10 +237,45 @@ void RunStep(const Step& s, const Pen& p) {
       screen.drawColour = c & 15;
       Draw(s.s);
       break;
-    case Op::Rotated:
+    case Op::Rotated: {
+      // A turned outline is filled from inside whatever the heading: a fill from one fixed pixel
+      // lands on the outline at some headings and leaves the picture hollow. The outline is
+      // drawn on a blank page; what it encloses there is filled with it on the map.
+      auto& px = screen.pages[screen.active].px;
+      static std::vector<uint8_t> blank;
+      blank.assign(px.size(), 0);
+      std::swap(px, blank);
       Turtle(p.x, p.y, "", c);
       Draw("TA" + std::to_string(p.angle) + s.s);
+      std::swap(px, blank);
+      constexpr int kReach = 24;  // the turned pictures stay within about 12 pixels
+      const int x1 = std::max(0, p.x - kReach), x2 = std::min(kScreenW - 1, p.x + kReach);
+      const int y1 = std::max(0, p.y - kReach), y2 = std::min(kScreenH - 1, p.y + kReach);
+      if (x1 > x2 || y1 > y2) break;
+      const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+      auto line = [&](int i, int j) { return blank[size_t(y1 + j) * kScreenW + x1 + i] != 0; };
+      // Everything the window's edge reaches without crossing the outline is outside.
+      std::vector<uint8_t> outside(size_t(w) * h, 0);
+      std::vector<std::pair<int, int>> todo;
+      auto reach = [&](int i, int j) {
+        if (i < 0 || j < 0 || i >= w || j >= h || outside[size_t(j) * w + i] || line(i, j)) return;
+        outside[size_t(j) * w + i] = 1;
+        todo.emplace_back(i, j);
+      };
+      for (int i = 0; i < w; ++i) reach(i, 0), reach(i, h - 1);
+      for (int j = 0; j < h; ++j) reach(0, j), reach(w - 1, j);
+      while (!todo.empty()) {
+        auto [i, j] = todo.back();
+        todo.pop_back();
+        reach(i - 1, j), reach(i + 1, j), reach(i, j - 1), reach(i, j + 1);
+      }
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+          if (line(i, j) || !outside[size_t(j) * w + i])
+            px[size_t(y1 + j) * kScreenW + x1 + i] = uint8_t(c & 15);
+      ++screen.changes;
       break;
+    }
     case Op::Circle:
       if (s.a0 == 0 && s.a1 == 0)
         Circle(p.x + s.x1, p.y + s.y1, s.x2, c, 0, 2 * kPi, asp);

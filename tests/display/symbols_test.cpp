@@ -79,6 +79,21 @@ TEST_F(SymbolsTest, EveryPictureStaysNearItsPoint) {
   DrawSymbol("'", 90, 100, 320, 175, 14, 0);
   EXPECT_GT(Lit(325, 173, 327, 177), 0);  // the nose, right of the point
   EXPECT_EQ(Lit(316, 160, 324, 166), 0);  // nothing where the nose points north
+  // Turned to any heading, the aircraft and the jet stay filled: about as many pixels as
+  // heading north, never an outline only, and nothing spilled beyond them.
+  for (const char* sym : {"'", "^"}) {
+    ClearPage();
+    DrawSymbol(sym, 0, 100, 320, 175, 14, 0);
+    const int north = Lit(0, 0, 639, 349);
+    for (int course = 15; course < 360; course += 15) {
+      SCOPED_TRACE(std::string(sym) + " " + std::to_string(course));
+      ClearPage();
+      DrawSymbol(sym, float(course), 100, 320, 175, 14, 0);
+      const int n = Lit(0, 0, 639, 349);
+      EXPECT_GT(n, north * 85 / 100);
+      EXPECT_EQ(Lit(300, 155, 340, 195), n);
+    }
+  }
 }
 
 TEST_F(SymbolsTest, FilledPicturesAreFilledInside) {
