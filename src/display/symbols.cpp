@@ -708,10 +708,15 @@ void DrawStations() {
 }
 
 std::string SsidSymbol(std::string_view callsign) {
-  const std::string call = RTrim(callsign);
-  const size_t dash = call.rfind('-');
-  if (dash == std::string::npos) return "/";
-  const int n = int(Val(call.substr(dash + 1)));
+  // The SSID is the value of the (up to two) digits after the "-".
+  const size_t dash = callsign.find('-');
+  if (dash == std::string_view::npos) return "/";
+  int n = 0, digits = 0;
+  for (size_t i = dash + 1; i < callsign.size() && digits < 2; ++i, ++digits) {
+    const char ch = callsign[i];
+    if (ch < '0' || ch > '9') break;
+    n = n * 10 + (ch - '0');
+  }
   if (n < 1 || n > 15 || int(syms.SsidSyms.size()) < n) return "/";
   return syms.SsidSyms.substr(size_t(n - 1), 1);
 }

@@ -440,7 +440,8 @@ TEST_F(SymbolsTest, SsidSymbols) {
     const char* sym;
   };
   const Case cases[] = {{"N0CALL", "/"}, {"N0CALL-9", ">"}, {"N0CALL-1", "a"},
-                        {"N0CALL-15", "v"}, {"N0CALL-0", "/"}, {"N0CALL-16", "/"}};
+                        {"N0CALL-15", "v"}, {"N0CALL-0", "/"}, {"N0CALL-16", "/"},
+                        {"N0CALL-9 ", ">"}, {"N0CALL-123", "j"}, {"N0CALL-", "/"}};
   for (const auto& c : cases) EXPECT_EQ(SsidSymbol(c.call), c.sym) << c.call;
   EXPECT_FALSE(SetSsidSymbols("!APRS1<short"));
   EXPECT_TRUE(SetSsidSymbols("!APRS1<bcdefghijklmnopqr"));
