@@ -13,8 +13,11 @@
 
 void ExtFields(const std::string& rec, const std::string& sym, ExtData& out) {
   out = ExtData{};
+  const std::string c45 = Mid(rec, 45, 3);
   const std::string c48 = Mid(rec, 48, 1);
-  if (c48 == "/" || c48 == "@" || c48 == "1") {
+  // A power digit of 1 ("PHG1130/", "DFS1230/", "Pwr1130") is no course/speed form.
+  const bool phgField = c45 == "PHG" || c45 == "DFS" || c45 == "Pwr";
+  if (c48 == "/" || c48 == "@" || (c48 == "1" && !phgField)) {
     // Course/speed: ccc/sss (or ccc@sss, or ccc1sss for speeds from 1000).
     out.CseText = Mid(rec, 45, 3);
     out.SpdText = Mid(rec, 49, 3);
@@ -28,7 +31,6 @@ void ExtFields(const std::string& rec, const std::string& sym, ExtData& out) {
     out.Comment = 45;
     out.Phg = "PHG3130";
   }
-  const std::string c45 = Mid(rec, 45, 3);
   if (sym != "\\") {
     if (sym == "_" || sym == "W") out.Phg = "PHG3130";
     if (c45 == "Pwr") {
