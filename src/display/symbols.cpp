@@ -366,6 +366,7 @@ struct LabelSpot {
   int row = 0, col = 0, len = 0;
 };
 LabelSpot lastLabel;
+bool erasing = false;  // DrawUnitImpl is redrawing a unit on the scratch page to erase it
 
 void DrawUnitImpl(float& update, const std::string& rec, float marked, const std::string& filter,
                   int colourIdx, int mode);
@@ -508,6 +509,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
   const bool passes = !filter.empty() && SymFilter(sym, filter);
   const bool star = keys.LastKey == "*";
   if (!(star || On(marked) || On(syms.ShowAll) || passes || (filter == "DoL" && c != 8))) return;
+  if (!erasing) syms.DrawnTag[Left(rec, 10)] = timetags.HeardTag;
   if (wasUpdate) {
     c = 11;
     Line(Round(syms.VecX1), Round(syms.VecY1), Round(syms.VecX2), Round(syms.VecY2), 0);
@@ -684,7 +686,14 @@ void EraseUnit(const std::string& rec) {
       break;
     }
   }
+  // As of the time it was drawn: a dead-reckoned station has moved on since.
+  const std::string nowTag = timetags.HeardTag;
+  const auto drawn = syms.DrawnTag.find(Left(rec, 10));
+  if (drawn != syms.DrawnTag.end()) timetags.HeardTag = drawn->second;
+  erasing = true;
   DrawUnitImpl(update, rec, marked, syms.Filter, 0, 0);
+  erasing = false;
+  timetags.HeardTag = nowTag;
   syms.PhgMode = savedPhg;
   std::swap(px, scratch);
   screen.pages[screen.active].grid = savedGrid;
@@ -698,6 +707,7 @@ void EraseUnit(const std::string& rec) {
 void DrawStations() {
   // Every station, with the present station index set as the table routines would have it.
   const int saved = tables.PIdx;
+  syms.DrawnTag.clear();  // the page was cleared: only what is drawn now can be erased
   for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
     if (tables.PList[i].empty()) continue;
     tables.PIdx = i;

@@ -3,6 +3,7 @@
 // default symbol by SSID. Where a station lands on the screen is the projection's (geometry.h).
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct SymbolState {
   float VecX1 = 0, VecY1 = 0, VecX2 = 0, VecY2 = 0;
   std::string SsidSyms = "aBfbYX's>SOjRkv";  // default symbol of SSID -1 .. -15
   float LastAge = 0;  // age in hours DrwUnit computed for the latest station (0: none)
+  // The HeardTag each station (by key) was last drawn with: its erase redraws it as of that
+  // time, so a dead-reckoned position or a faded label comes off where it was drawn.
+  std::map<std::string, std::string> DrawnTag;
 };
 extern SymbolState syms;
 

@@ -388,6 +388,38 @@ TEST_F(SymbolsTest, EraseLeavesTheMapAsBefore) {
   EXPECT_EQ(Lit(0, 0, 639, 299), 0);
   EXPECT_EQ(Lit(0, 300, 639, 300), 640);
   EXPECT_EQ(TextRow(screen.active, 13), Space(80));
+  // A dead-reckoned station moves on with the clock, and a label goes when the station fades:
+  // the erase takes off what was drawn, at the time it was drawn.
+  cfg.DR = -1;
+  struct Later {
+    const char* why;
+    float fade;
+    const char* stamp;
+    const char* heard;
+    const char* now;  // the HeardTag of the erase
+  };
+  const Later laters[] = {
+      {"dead reckoned 20 minutes on", 0, "@221100/", "221100", "221220 "},
+      {"faded since", -1, "@221000/", "221000", "221300 "},
+  };
+  for (const auto& l : laters) {
+    SCOPED_TRACE(l.why);
+    ClearPage();
+    cfg.Fade = l.fade;
+    timetags.HeardTag = "221200 ";
+    rec = Rec("K0MOVE", l.stamp, '>', "090/030", l.heard);
+    update = 0;
+    DrwUnit(update, rec, 0, "", 0, 0);
+    ASSERT_GT(Lit(0, 0, 639, 349), 0);
+    ASSERT_NE(TextRow(screen.active, 13), Space(80));
+    timetags.HeardTag = l.now;
+    EraseUnit(rec);
+    EXPECT_EQ(Lit(0, 0, 639, 349), 0);
+    EXPECT_EQ(TextRow(screen.active, 13), Space(80));
+    EXPECT_EQ(timetags.HeardTag, l.now);
+  }
+  cfg.DR = 0;
+  cfg.Fade = 0;
   // A marked station that the filter would leave out is on the map, so it is erased too.
   syms.ShowAll = 0;
   syms.Filter = "DoW";
