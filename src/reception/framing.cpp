@@ -228,9 +228,18 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     return;
   }
   if (c10 == '*' || c10 == '_') {
+    // Only an object on the primary table is rewritten (and so looked up by its name); a kill
+    // of any other one is looked up by its name here, the current index left as it was.
+    bool rewritten = At(line, k + 26) == '/';
     ObjConv(line, gt, k, key);
     n = static_cast<int>(line.size());
-    if (c10 == '_' && t.PIdx < 0) {
+    bool known = t.PIdx >= 0;
+    if (c10 == '_' && !rewritten) {
+      int keep = t.PIdx;
+      known = FindP(Pad(Mid(line, k + 1, 9), 10)) >= 0;
+      t.PIdx = keep;
+    }
+    if (c10 == '_' && !known) {
       SetText(t.Tag, "Kld:");
       return;
     }
