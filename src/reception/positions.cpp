@@ -81,7 +81,9 @@ void PositionStep(std::string& line, int& k, int gt, const std::string& key, cha
   bool layout = OneOf(At(line, t0 + 8), "/z!") && OneOf(At(line, t0 + 17), "/\\") &&
                 OneOf(At(line, t0 + 26), "WEwe");
   if (!layout) {
-    GridStep(line, k, gt, key, c1, info, newRec);
+    // A "!" with its "." found stands for the report kind "!******/", which takes no grid square
+    // from the information field.
+    GridStep(line, k, gt, key, bangForm ? '!' : c1, info, newRec);
     return;
   }
   // Report kinds; "!" stands for the form without a time stamp ("!******/" in the record).
