@@ -15,6 +15,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/startup.h"
 #include "display/geometry.h"
 #include "files/settings.h"
 #include "platform/files.h"
@@ -155,19 +156,9 @@ void StartDemo() {
 }
 
 void DemoConfig() {
-  cfg.Callsign = Pad("N0CALL", 9);
-  cfg.TncPort = "COM1:";
-  cfg.TncKind = "TNC";
-  cfg.TncPresent = kTrue;
-  cfg.AeaTnc = kFalse;
-  cfg.KamTnc = kFalse;
-  cfg.TncBaud = "9600";
+  DefaultStation();
   cfg.HfBand = kFalse;
   cfg.DigiPath = " VIA RELAY";
-  cfg.DevicePort = "NONE";
-  cfg.GpsOnDevice = cfg.WxStation = cfg.Mouse = cfg.NmeaOutDev = cfg.Pos600 = kFalse;
-  cfg.DfUnit = 0;
-  cfg.Hsp = cfg.Spm = cfg.Dfsp = kFalse;
   // The traffic is stamped in UTC and the PC clock keeps local time: the zone is the machine's
   // own, so the age of a report (fade, dead reckoning) is its real age and not hours off.
   cfg.UtcClock = kFalse;

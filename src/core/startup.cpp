@@ -35,7 +35,7 @@ VELT_RESET_HOOK(start = StartState{};);
 
 std::string VersionText() { return std::string("VELT ") + VELT_VERSION; }
 
-void FirstRunDefaults() {
+void DefaultStation() {
   cfg.Callsign = Pad("N0CALL", 9);
   cfg.TncPort = "COM1:";
   cfg.TncKind = "TNC";
@@ -47,6 +47,10 @@ void FirstRunDefaults() {
   cfg.GpsOnDevice = cfg.WxStation = cfg.Mouse = cfg.NmeaOutDev = cfg.Pos600 = kFalse;
   cfg.DfUnit = 0;
   cfg.Hsp = cfg.Spm = cfg.Dfsp = kFalse;
+}
+
+void FirstRunDefaults() {
+  DefaultStation();
   cfg.Log = kFalse;  // a new station starts with beacon logging off
   // The own records as the first-run dialog makes them.
   tables.PList[0] = Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag +

@@ -16,6 +16,9 @@ extern StartState start;
 void Startup();
 // The values a missing configuration file means until the first-run dialog has run: N0CALL,
 // the TNC on COM1 (TAPR, 9600 baud), no device port, the first-run own records, the demo view.
+// N0CALL with a TAPR TNC on COM1 at 9600 baud and no device port: the station before any
+// configuration exists (the first-run defaults and the demo build on it).
+void DefaultStation();
 void FirstRunDefaults();
 // The version text ("VELT " and the version number).
 std::string VersionText();

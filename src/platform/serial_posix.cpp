@@ -193,7 +193,16 @@ class DeviceEndpoint : public SerialEndpoint {
 };
 
 // --- a pseudo-terminal ---------------------------------------------------------------------------
-class PtyEndpoint : public SerialEndpoint {
+// An endpoint without modem lines (pty, TCP): DTR, RTS and DSR read as set, changes are refused.
+class LinelessEndpoint : public SerialEndpoint {
+ public:
+  bool HasModemLines() const override { return false; }
+  int ModemControl() override { return kDtr | kRts; }
+  bool SetModemControl(int) override { return false; }
+  int ModemStatus() override { return kDsr; }
+};
+
+class PtyEndpoint : public LinelessEndpoint {
  public:
   explicit PtyEndpoint(int com) : com_(com) {}
   ~PtyEndpoint() override { Close(); }
@@ -233,10 +242,6 @@ class PtyEndpoint : public SerialEndpoint {
   bool WriteAll(std::string_view bytes, std::string* why, bool* gone) override {
     return WriteFd(master_, bytes, why, gone, false);
   }
-  bool HasModemLines() const override { return false; }
-  int ModemControl() override { return kDtr | kRts; }
-  bool SetModemControl(int) override { return false; }
-  int ModemStatus() override { return kDsr; }
   std::string Describe() const override { return path_.empty() ? "pty" : "pty " + path_; }
 
  private:
@@ -246,7 +251,7 @@ class PtyEndpoint : public SerialEndpoint {
 };
 
 // --- a TCP client ------------------------------------------------------------------------------
-class TcpEndpoint : public SerialEndpoint {
+class TcpEndpoint : public LinelessEndpoint {
  public:
   TcpEndpoint(std::string text, std::string host, std::string port)
       : text_(std::move(text)), host_(std::move(host)), port_(std::move(port)) {}
@@ -364,10 +369,6 @@ class TcpEndpoint : public SerialEndpoint {
   bool WriteAll(std::string_view bytes, std::string* why, bool* gone) override {
     return WriteFd(fd_, bytes, why, gone, true);
   }
-  bool HasModemLines() const override { return false; }
-  int ModemControl() override { return kDtr | kRts; }
-  bool SetModemControl(int) override { return false; }
-  int ModemStatus() override { return kDsr; }
   std::string Describe() const override { return text_; }
 
  private:
