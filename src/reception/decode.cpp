@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "reception/framing.h"
@@ -18,30 +22,58 @@ namespace {
 
 // Output text as bytes, with every byte below 32 written as \xNN (so TAB and LF stay separators).
 // Writes into p, which has room for 4 bytes per input byte; returns the end.
-char* PutEscaped(char* p, std::string_view s) {
+void PutEscapedByte(char*& p, unsigned char ch) {
   static const char* hex = "0123456789ABCDEF";
-  for (size_t i = 0; i < s.size(); ++i) {
+  *p++ = '\\';
+  *p++ = 'x';
+  *p++ = hex[ch >> 4];
+  *p++ = hex[ch & 15];
+}
+
+char* PutEscaped(char* p, std::string_view s) {
+  const char* q = s.data();
+  const char* end = q + s.size();
+  for (;;) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: copied whole, then the output moves on to the first byte below 32.
+    // (The output has room for 4 bytes per input byte, so the whole store always fits.)
+    const __m128i below = _mm_set1_epi8(31);
+    while (end - q >= 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+      unsigned mask =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
+      if (mask == 0) {
+        p += 16;
+        q += 16;
+        continue;
+      }
+      unsigned at = static_cast<unsigned>(__builtin_ctz(mask));
+      p += at;
+      q += at;
+      PutEscapedByte(p, static_cast<unsigned char>(*q++));
+    }
+#endif
     // Eight bytes at a time while none of them is below 32.
-    while (i + 8 <= s.size()) {
+    while (end - q >= 8) {
       uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
+      std::memcpy(&w, q, 8);
       if (((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0) break;
       std::memcpy(p, &w, 8);
       p += 8;
-      i += 8;
+      q += 8;
     }
-    if (i >= s.size()) break;
-    unsigned char ch = static_cast<unsigned char>(s[i]);
-    if (ch >= 32) {
-      *p++ = static_cast<char>(ch);
-      continue;
+    // The last few bytes, or the word that holds a byte below 32, one at a time.
+    const char* stop = end - q > 8 ? q + 8 : end;
+    for (; q < stop; ++q) {
+      unsigned char ch = static_cast<unsigned char>(*q);
+      if (ch >= 32)
+        *p++ = static_cast<char>(ch);
+      else
+        PutEscapedByte(p, ch);
     }
-    *p++ = '\\';
-    *p++ = 'x';
-    *p++ = hex[ch >> 4];
-    *p++ = hex[ch & 15];
+    if (q >= end) return p;
   }
-  return p;
 }
 
 std::string_view Trimmed(const std::string& s) {
@@ -50,7 +82,11 @@ std::string_view Trimmed(const std::string& s) {
 
 }  // namespace
 
-int DecodeLineTo(std::string& line, std::string& out) {
+namespace {
+
+// DecodeLineTo writing into out as a buffer of which the first `used` bytes are taken: out only
+// grows (so its bytes are not cleared for every line) and the new end is returned.
+int DecodeInto(std::string& line, std::string& out, size_t& used) {
   auto& t = tables;
   // Leading control characters go as the TNC reader drops them (the LF after a CR, NULs),
   // except STX, which starts ARNAV data.
@@ -76,18 +112,26 @@ int DecodeLineTo(std::string& line, std::string& out) {
     // The output line is built in the buffer's spare room and appended once.
     std::string_view key = Trimmed(framing.Key);
     size_t room = 4 * (t.Tag.size() + key.size() + record.size()) + 3;
-    size_t at = out.size();
-    out.resize(at + room);
-    char* end = PutEscaped(out.data() + at, t.Tag);
+    if (out.size() < used + room) out.resize(std::max(used + room, 2 * out.size()));
+    char* end = PutEscaped(out.data() + used, t.Tag);
     *end++ = '\t';
     end = PutEscaped(end, key);
     *end++ = '\t';
     end = PutEscaped(end, record);
     *end++ = '\n';
-    out.resize(static_cast<size_t>(end - out.data()));
+    used = static_cast<size_t>(end - out.data());
     if (second.empty()) break;
     line = second;
   }
+  return positions;
+}
+
+}  // namespace
+
+int DecodeLineTo(std::string& line, std::string& out) {
+  size_t used = out.size();
+  int positions = DecodeInto(line, out, used);
+  out.resize(used);
   return positions;
 }
 
@@ -103,7 +147,8 @@ namespace {
 struct Decoder {
   std::FILE* out = nullptr;
   long lines = 0, positions = 0;
-  std::string buf;  // output waiting to be written
+  std::string buf;  // output waiting to be written: its first `used` bytes
+  size_t used = 0;
   float lastTick = 0;
   int writeErrno = 0;  // the first failed write (a full disk, a closed pipe), 0 = none
 
@@ -116,14 +161,14 @@ struct Decoder {
         lastTick = now;
       }
     }
-    positions += DecodeLineTo(line, buf);
-    if (buf.size() > 60000) Flush();
+    positions += DecodeInto(line, buf, used);
+    if (used > 60000) Flush();
   }
 
   void Flush() {
-    if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), out) != buf.size() && !writeErrno)
+    if (used && std::fwrite(buf.data(), 1, used, out) != used && !writeErrno)
       writeErrno = errno ? errno : EIO;
-    buf.clear();
+    used = 0;
   }
 };
 
