@@ -58,19 +58,23 @@ double Val(std::string_view s) {
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
     bool neg = false;
     if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
+    // The whole digits, then the point and the digits after it, each in a loop of its own.
     uint64_t m = 0;
-    int total = 0, frac = -1;
-    for (; p < end; ++p) {
-      unsigned d = static_cast<unsigned char>(*p) - '0';
-      if (d <= 9) {
+    const char* first = p;
+    unsigned d;
+    while (p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9) {
+      m = m * 10 + d;
+      ++p;
+    }
+    int total = static_cast<int>(p - first), frac = -1;
+    if (p < end && *p == '.') {
+      const char* f = ++p;
+      while (p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9) {
         m = m * 10 + d;
-        ++total;
-        if (frac >= 0) ++frac;
-      } else if (*p == '.' && frac < 0) {
-        frac = 0;
-      } else {
-        break;
+        ++p;
       }
+      frac = static_cast<int>(p - f);
+      total += frac;
     }
     // At most 15 digits in all (leading zeros count, which only errs towards the slow path).
     bool exponent = p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd');
