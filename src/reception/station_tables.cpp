@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/world.h"
 #include "df/df.h"
 #include "display/geometry.h"
@@ -323,6 +327,24 @@ void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   if (t.PIdx >= 0 && t.PIdx == t.AlarmIdx && moved == 2) alarm = -1;
 }
 
+// A "%" or "&" in columns 18 to 43 of an 80-column record.
+static bool GarbledPosition(const std::string& rec) {
+#if defined(__SSE2__)
+  // Columns 18-33 and 28-43 as two blocks of sixteen (they overlap).
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rec.data() + 17));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rec.data() + 27));
+  const __m128i pct = _mm_set1_epi8('%'), amp = _mm_set1_epi8('&');
+  const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, pct), _mm_cmpeq_epi8(a, amp)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(b, pct), _mm_cmpeq_epi8(b, amp)));
+  return _mm_movemask_epi8(hit) != 0;
+#else
+  for (size_t i = 17; i < 43; ++i) {
+    if (rec[i] == '%' || rec[i] == '&') return true;
+  }
+  return false;
+#endif
+}
+
 void ApplyPosit(std::string_view rec) {
   tables.NewRec.assign(rec);
   ApplyPosit();
@@ -335,9 +357,7 @@ void ApplyPosit() {
   if (t.NewRec.size() != kPListWidth) t.NewRec = PRec(t.NewRec);
   const std::string& rec = t.NewRec;
   // A "%" or "&" among the position columns is a garbled or foreign report: keep the old record.
-  for (size_t i = 17; i < 43; ++i) {
-    if (rec[i] == '%' || rec[i] == '&') return;
-  }
+  if (GarbledPosition(rec)) return;
   float moved = 0;
   MoveCheck(rec, moved, t.Alarm);
   t.LastMoved = moved;
