@@ -152,12 +152,15 @@ int FindKey(const std::array<std::string, kListSlots>& list, int count, std::str
   std::memcpy(k, key.data(), key.size());
   uint64_t head;
   std::memcpy(&head, k, 8);
-  for (int i = 0; i <= count && i < kListSlots; ++i) {
+  const int last = std::min(count, kListSlots - 1);
+  for (int i = 0; i <= last; ++i) {
     const std::string& r = list[i];
-    if (r.size() < 10) continue;
+    // The first 8 bytes are read before the length is looked at: a string's buffer always holds
+    // at least 16 bytes (its own small buffer or a larger one), so the read stays inside it, and
+    // a short record is still refused by its length.
     uint64_t h;
     std::memcpy(&h, r.data(), 8);
-    if (h == head && r[8] == k[8] && r[9] == k[9]) return i;
+    if (h == head && r.size() >= 10 && r[8] == k[8] && r[9] == k[9]) return i;
   }
   return -1;
 }
