@@ -298,9 +298,10 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
     SetText(t.Tag, "No>:");
     return;
   }
-  // A TNC may mark the source with "*"; it is not part of the callsign.
+  // A TNC may mark the source with "*"; it is not part of the callsign. Heard directly means no
+  // "*" after the callsign, so a marked source is not direct (the raw header agrees).
   int star = InstrChar(1, line, '*');
-  if (On(cfg.Direct) && star > gt) {
+  if (On(cfg.Direct) && star >= gt) {
     SetText(t.Tag, "Via?");
     return;
   }

@@ -112,6 +112,13 @@ TEST_F(FramingTest, LinesTable) {
        Out("Via?", "", ""),
        0,
        0},
+      {"Direct drops a marked source",
+       "Direct",
+       {},
+       "N0ABC*>APRS,WIDE1-1:>starred",
+       Out("Via?", "", ""),
+       0,
+       0},
       {"Direct keeps unmarked path",
        "Direct",
        {},
@@ -437,6 +444,8 @@ TEST_F(FramingTest, LatestTextAndAllList) {
 }
 
 TEST_F(FramingTest, RawHeaderMarksDirectStations) {
+  DecodeLine("N0ABC*>APRS:>zero");  // a marked source is not heard directly
+  EXPECT_EQ(tables.RawHdr[1], Pad(" N0ABC*>APRS:", 80));
   DecodeLine("N0ABC>APRS,WIDE1-1*,WIDE2-1:>one");
   EXPECT_EQ(tables.RawHdr[1], Pad(" N0ABC>APRS,WIDE1-1*,WIDE2-1:", 80));
   DecodeLine("N0ABC>APRS,WIDE1-1:>two");
