@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -153,6 +155,15 @@ namespace window_detail {
 bool Open() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "velt: %s\n", SDL_GetError());
+    return false;
+  }
+  // With no display SDL falls back to drivers that draw into memory: the window would be there
+  // for nobody to see or type into. Those count only when SDL_VIDEODRIVER asks for them.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_Quit();
     return false;
   }
   // The picture is 1280x960 when the desktop has room, else the largest 4:3 size that fits.

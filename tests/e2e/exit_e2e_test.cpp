@@ -1,6 +1,7 @@
 // How the program ends when the world around it goes away: the terminal hangs up, or nobody reads
 // its standard output any more. Either way it ends as a quit does: exit code 0 and the exit
-// snapshot written, not killed half-way.
+// snapshot written, not killed half-way. And a window asked for where there is no display is
+// refused, not opened where nobody can see it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -75,6 +76,19 @@ TEST(ExitEndToEnd, HangUpAndAnUnreadOutputEndTheProgramAsAQuit) {
     EXPECT_EQ(WaitFor(pid, 30), 0);
     EXPECT_TRUE(std::filesystem::exists(last + ".txt"));
   }
+}
+
+// No display at all (no X, no Wayland): SDL would fall back to drawing into memory and the
+// program would run on with a window nobody can see or type into.
+TEST(ExitEndToEnd, AWindowWithoutADisplayIsRefused) {
+  TempStationDir dir;
+  ChildProcess velt({"/bin/sh", "-c",
+                     "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; XDG_RUNTIME_DIR='" +
+                         dir.path() + "' exec '" VELT_BINARY_DIR "/velt' --screen-test 2>&1"});
+  ASSERT_TRUE(velt.Started());
+  std::string said = velt.ReadLine(20);
+  EXPECT_EQ(velt.Wait(20), 1);
+  EXPECT_NE(said.find("--headless"), std::string::npos) << said;
 }
 
 }  // namespace
