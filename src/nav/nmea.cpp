@@ -33,7 +33,8 @@ void NMEA(std::string&, int, const std::string&, std::string&) {
 std::string StnSymbol(const std::string& key) {
   const auto& t = tables;
   // The own station shows the symbol the user chose.
-  if (!t.PList[0].empty() && Left(t.PList[0], 10) == Left(key, 10)) {
+  if (!t.PList[0].empty() &&
+      std::string_view(t.PList[0]).substr(0, 10) == std::string_view(key).substr(0, 10)) {
     std::string own = Mid(t.PList[0], 44, 1);
     if (!own.empty()) return own;
   }
@@ -53,10 +54,9 @@ std::string StnSymbol(const std::string& key) {
   }
   // A "{x}" at the start of the station's latest packet names the symbol outright. The L-List is
   // searched here without moving LIdx: the packet reader has not looked the station up yet.
-  const std::string key10 = Left(key, 10);
-  for (int i = 0; i <= t.LCount && i < kListSlots && key10.size() == 10; ++i) {
+  for (int i = 0; i <= t.LCount && i < kListSlots && key.size() >= 10; ++i) {
     const std::string& rec = t.LList[i];
-    if (rec.size() >= 10 && rec.compare(0, 10, key10) == 0) {
+    if (SameKey(rec, key)) {
       if (Mid(rec, 18, 1) == "{" && Mid(rec, 20, 1) == "}") sym = Mid(rec, 19, 1);
       break;
     }

@@ -309,7 +309,7 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   key.resize(10);
   std::memset(key.data(), ' ', 10);
   std::memcpy(key.data(), line.data(), static_cast<size_t>(star == gt ? gt - 1 : gt));
-  if (cfg.MasterSlave == 0 && t.PList[0].compare(0, 10, key) == 0) {
+  if (cfg.MasterSlave == 0 && SameKey(t.PList[0], key)) {
     SetText(t.Tag, "My:");
     framing.HeardBackTime = DaySeconds();
     OwnHeardBack();

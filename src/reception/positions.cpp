@@ -123,8 +123,7 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
   framing.BcnFlag = 0;
   // PIdx usually is the station already (the packet reader looked it up): then it is the first
   // entry with this key and the search can be skipped.
-  if (!(t.PIdx >= 0 && t.PIdx < kListSlots && t.PList[t.PIdx].size() >= 10 &&
-        t.PList[t.PIdx].compare(0, 10, key, 0, 10) == 0))
+  if (!(t.PIdx >= 0 && t.PIdx < kListSlots && SameKey(t.PList[t.PIdx], key)))
     FindP(key);
   t.ReportReady = kTrue;
   SetText(t.Tag, "Pos:");

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,10 @@ std::string StationKey(std::string_view callsign);
 
 // Lookups: PIdx / LIdx := first index 0..count whose record starts with the 10-character key,
 // else -1. The return value is the same index.
+// Both texts are at least 10 long and their first 10 columns (the station key) are the same.
+inline bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() >= 10 && b.size() >= 10 && std::memcmp(a.data(), b.data(), 10) == 0;
+}
 int FindP(std::string_view key);
 int FindL(std::string_view key);
 
