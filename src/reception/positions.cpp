@@ -182,13 +182,13 @@ void Caprs(const std::string& dest, std::string& line, int k) {
   SetText(errs.TraceText, "inCaprs");
   int d[7] = {};
   for (int i = 1; i <= 6; ++i) {
-    d[i] = Asc(Mid(dest, i, 1)) - 48;
+    d[i] = static_cast<unsigned char>(At(dest, i)) - 48;
     if (d[i] > 8) d[i] -= 8;
     if (d[i] < 0) d[i] = 0;
   }
   int e[8] = {};
   for (int j = 2; j <= 7; ++j) {
-    e[j] = Asc(Mid(line, k + j, 1)) - 64;
+    e[j] = static_cast<unsigned char>(At(line, k + j)) - 64;
     if (e[j] < 0) e[j] = 0;
   }
   SetText(errs.TraceText, "Starting C1");
