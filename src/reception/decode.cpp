@@ -185,6 +185,35 @@ void DefaultOwnStation() {
 // Bytes of one input line that are kept.
 constexpr size_t kMaxKept = 4096;
 
+// Bytes read at a time, and the spare bytes after them that the line-end search may read.
+constexpr size_t kChunk = 1 << 16;
+constexpr size_t kChunkSlack = 16;
+
+namespace {
+
+// The first CR or LF in [p, end), else end. Reads up to 15 bytes past end, which the chunk's
+// spare bytes hold (whatever they contain is not taken).
+const char* LineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; p < end; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (m) {
+      const char* at = p + __builtin_ctz(m);
+      return at < end ? at : end;
+    }
+  }
+  return end;
+#else
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+#endif
+}
+
+}  // namespace
+
 int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary) {
   framing.NoScreen = true;
   TimeTick();
@@ -192,20 +221,16 @@ int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary) {
   Decoder dec;
   dec.out = out;
   dec.lastTick = DaySeconds();
-  std::vector<char> chunk(1 << 16);
+  std::vector<char> chunk(kChunk + kChunkSlack);
   std::string line;
   bool pending = false;  // a line has begun
   bool afterCr = false;  // the last byte was a CR: an LF right after it ends nothing
   size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
+  while ((got = std::fread(chunk.data(), 1, kChunk, in)) > 0) {
     const char* p = chunk.data();
     const char* end = p + got;
     while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      const char* stop = lf ? lf : end;
-      const char* cr =
-          static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-      if (cr) stop = cr;
+      const char* stop = LineEnd(p, end);
       if (stop > p) {
         // A line longer than any packet is kept only in part: it is "Long" either way, and
         // memory stays bounded however long it runs.
