@@ -106,7 +106,7 @@ int DecodeInto(std::string& line, std::string& out, size_t& used) {
       ++positions;
       ApplyPosit(newRec);
       record = Trimmed(newRec);
-    } else if ((t.Tag == "BCN:" || t.Tag == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
+    } else if ((std::string_view(t.Tag) == "BCN:" || std::string_view(t.Tag) == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
       record = Trimmed(t.LList[t.LIdx]);
     }
     // The output line is built in the buffer's spare room and appended once.

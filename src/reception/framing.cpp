@@ -41,7 +41,7 @@ constexpr const char* kAccepted[] = {"AP", "BE", "MA", "ID", "CQ", "DF", "SK",
                                      "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
 
 bool ViewShown() {
-  return disp.ScreenMode == "VIEW";
+  return std::string_view(disp.ScreenMode) == "VIEW";  // lengths first: no library compare
 }
 
 // A frame around the status field (row 1, column 60, 20 characters).

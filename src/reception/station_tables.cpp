@@ -45,7 +45,8 @@ std::string RecvTime(const std::string& rec) {
 
 // The map is shown, or kept drawn on the second graphics page behind a list.
 bool MapUp() {
-  return disp.ScreenMode == "MAP" || (disp.TwoPages && disp.MapPageValid);
+  // As views, so another mode is told by its length without a library compare.
+  return std::string_view(disp.ScreenMode) == "MAP" || (disp.TwoPages && disp.MapPageValid);
 }
 
 // Fixes a selection index after P-List entry `index` was deleted.
@@ -314,8 +315,8 @@ void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   const std::string& old = (t.PIdx >= 0 && t.PIdx < kListSlots) ? t.PList[t.PIdx] : none;
   if (!On(cfg.Pfl80)) {
     // With the fine filter every weather and DF report counts.
-    std::string sym = Mid(rec, 44, 1);
-    if (sym == "_" || sym == "W" || sym == "\\") moved = 2;
+    const char sym = At(rec, 44);
+    if (sym == '_' || sym == 'W' || sym == '\\') moved = 2;
   }
   // The DDMM.mm texts read as numbers: crossing a whole degree is a jump of 40 and counts.
   // (Equal texts differ by nothing; reading them as numbers can be skipped.)
@@ -368,7 +369,7 @@ void ApplyPosit() {
   const bool mapUp = MapUp();
   // Behind a list the map is held on page 1: the station moves there, out of sight, and the
   // list page shown stays as it is.
-  const bool behind = mapUp && disp.ScreenMode != "MAP";
+  const bool behind = mapUp && std::string_view(disp.ScreenMode) != "MAP";
   const int listPage = screen.active;
   if (behind) SetActivePage(1);
   if (mapUp) EraseUnit(cur);
@@ -410,7 +411,8 @@ void ApplyPosit() {
     if (!behind || disp.MapPageValid) DrwUnit(update, cur, t.Marked[t.PIdx], syms.Filter, 0, 0);
   }
   if (behind) SetActivePage(listPage);
-  if (disp.ScreenMode == "POSITS" || (disp.TwoPages && disp.MapPageValid)) PosRow(t.PIdx);
+  if (std::string_view(disp.ScreenMode) == "POSITS" || (disp.TwoPages && disp.MapPageValid))
+    PosRow(t.PIdx);
   if (StreetsActive()) {
     StreetsOut();
     MarkFix();
