@@ -308,6 +308,24 @@ static std::string_view CommentOf(std::string_view rec) {
   return c.substr(0, static_cast<size_t>(RTrimLen(c)));
 }
 
+// A DDMM.mm or DDDMM.mm text as a number: all digits but the point two from the end are read in
+// one loop and scaled by 100, the value Val gives for the same text; any other text goes to Val.
+static double Minutes(std::string_view s) {
+  const size_t n = s.size();
+  if (n >= 4 && n <= 10 && s[n - 3] == '.') {
+    uint64_t m = 0;
+    size_t i = 0;
+    for (; i < n; ++i) {
+      if (i == n - 3) continue;
+      unsigned d = static_cast<unsigned char>(s[i]) - '0';
+      if (d > 9) break;
+      m = m * 10 + d;
+    }
+    if (i == n) return static_cast<double>(m) / 100.0;
+  }
+  return Val(s);
+}
+
 void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   auto& t = tables;
   moved = MoveThreshold();
@@ -322,9 +340,9 @@ void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   // (Equal texts differ by nothing; reading them as numbers can be skipped.)
   const std::string_view la = Cols(rec, 26, 7), oldLa = Cols(old, 26, 7);
   const std::string_view lo = Cols(rec, 35, 8), oldLo = Cols(old, 35, 8);
-  if (la != oldLa && std::fabs(Val(la) - Val(oldLa)) > moved)
+  if (la != oldLa && std::fabs(Minutes(la) - Minutes(oldLa)) > moved)
     moved = 2;
-  else if (lo != oldLo && std::fabs(Val(lo) - Val(oldLo)) > moved)
+  else if (lo != oldLo && std::fabs(Minutes(lo) - Minutes(oldLo)) > moved)
     moved = 2;
   else if (CommentOf(rec) != CommentOf(old))
     moved = 2;
