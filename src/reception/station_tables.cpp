@@ -154,14 +154,24 @@ int FindKey(const std::array<std::string, kListSlots>& list, int count, std::str
   uint64_t head;
   std::memcpy(&head, k, 8);
   const int last = std::min(count, kListSlots - 1);
-  for (int i = 0; i <= last; ++i) {
-    const std::string& r = list[i];
-    // The first 8 bytes are read before the length is looked at: a string's buffer always holds
-    // at least 16 bytes (its own small buffer or a larger one), so the read stays inside it, and
-    // a short record is still refused by its length.
+  // The first 8 bytes are read before the length is looked at: a string's buffer always holds
+  // at least 16 bytes (its own small buffer or a larger one), so the read stays inside it, and
+  // a short record is still refused by its length. Two records a round.
+  auto same = [&](const std::string& r) {
+    return r.size() >= 10 && r[8] == k[8] && r[9] == k[9];
+  };
+  int i = 0;
+  for (; i + 1 <= last; i += 2) {
+    uint64_t h0, h1;
+    std::memcpy(&h0, list[i].data(), 8);
+    std::memcpy(&h1, list[i + 1].data(), 8);
+    if (h0 == head && same(list[i])) return i;
+    if (h1 == head && same(list[i + 1])) return i + 1;
+  }
+  if (i <= last) {
     uint64_t h;
-    std::memcpy(&h, r.data(), 8);
-    if (h == head && r.size() >= 10 && r[8] == k[8] && r[9] == k[9]) return i;
+    std::memcpy(&h, list[i].data(), 8);
+    if (h == head && same(list[i])) return i;
   }
   return -1;
 }
