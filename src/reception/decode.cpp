@@ -104,8 +104,15 @@ int DecodeInto(std::string& line, std::string& out, size_t& used) {
     std::string_view record;
     if (On(t.ReportReady)) {
       ++positions;
-      ApplyPosit(newRec);
-      record = Trimmed(newRec);
+      if (newRec.size() == static_cast<size_t>(kPListWidth)) {
+        // A full-width record is handed over rather than copied (ApplyPosit leaves it as it is).
+        t.NewRec.swap(newRec);
+        ApplyPosit();
+        record = Trimmed(t.NewRec);
+      } else {
+        ApplyPosit(newRec);
+        record = Trimmed(newRec);
+      }
     } else if ((std::string_view(t.Tag) == "BCN:" || std::string_view(t.Tag) == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
       record = Trimmed(t.LList[t.LIdx]);
     }
