@@ -421,8 +421,12 @@ TEST_F(FramingTest, LinesTable) {
     ApplySwitches(c.switches);
     for (const auto& b : c.before) DecodeLine(b);
     EXPECT_EQ(DecodeLine(c.line), c.want);
-    if (c.lcount >= 0) EXPECT_EQ(tables.LCount, c.lcount);
-    if (c.pcount >= 0) EXPECT_EQ(tables.PCount, c.pcount);
+    if (c.lcount >= 0) {
+      EXPECT_EQ(tables.LCount, c.lcount);
+    }
+    if (c.pcount >= 0) {
+      EXPECT_EQ(tables.PCount, c.pcount);
+    }
     cfg = Settings{};
   }
 }
