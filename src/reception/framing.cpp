@@ -215,7 +215,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     if (t.LIdx < 0) AddL(key);
     RecordHeader(line, gt, k);
   }
-  if (dest2 == "ID" && t.LIdx >= 0) {
+  if (std::string_view(dest2) == "ID" && t.LIdx >= 0) {
     const std::string& rec = t.LList[t.LIdx];
     int len = RTrimLen(rec);
     if (len >= 3 && rec.compare(static_cast<size_t>(len - 3), 3, "NEW") == 0) {
@@ -300,7 +300,10 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   }
   // A TNC may mark the source with "*"; it is not part of the callsign. Heard directly means no
   // "*" after the callsign, so a marked source is not direct (the raw header agrees).
-  int star = InstrChar(1, line, '*');
+  // Only a "*" in the source matters, unless the Direct filter asks whether one follows it: the
+  // rest of the line is searched only then.
+  int star = InstrChar(1, std::string_view(line).substr(0, static_cast<size_t>(gt)), '*');
+  if (star == 0 && On(cfg.Direct)) star = InstrChar(gt + 1, line, '*');
   if (On(cfg.Direct) && star >= gt) {
     SetText(t.Tag, "Via?");
     return;

@@ -138,7 +138,8 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
   if (t.LIdx > 0 && t.LIdx < kListSlots) {
     std::string& lrec = t.LList[t.LIdx];
     std::string_view stored(lrec.data(), static_cast<size_t>(RTrimLen(lrec)));
-    if (stored.size() >= 3 && stored.substr(stored.size() - 3) == "NEW") {
+    const size_t m = stored.size();
+    if (m >= 3 && stored[m - 3] == 'N' && stored[m - 2] == 'E' && stored[m - 1] == 'W') {
       // The first text of a station: its report's time stamp and comment, not its position.
       info = prefix;
       info.append(rest);

@@ -149,8 +149,12 @@ int FindKey(const std::array<std::string, kListSlots>& list, int count, std::str
   }
   // The usual 10-column key: its first 8 bytes as one word, then the last two.
   char k[10];
-  std::memset(k, ' ', 10);
-  std::memcpy(k, key.data(), key.size());
+  if (key.size() == 10) {
+    std::memcpy(k, key.data(), 10);  // a fixed length: no library call
+  } else {
+    std::memset(k, ' ', 10);
+    std::memcpy(k, key.data(), key.size());
+  }
   uint64_t head;
   std::memcpy(&head, k, 8);
   const int last = std::min(count, kListSlots - 1);
