@@ -98,14 +98,26 @@ void PositionStep(std::string& line, int& k, int gt, const std::string& key, cha
     prefix += '/';
     offset = 28;
   }
-  newRec.assign(key, 0, 10);
-  newRec += timetags.HeardTag;
-  if (bangForm)
-    newRec += "!******/";
-  else
-    newRec += c1;
-  if (k + 1 < static_cast<int>(line.size())) newRec.append(line, static_cast<size_t>(k + 1));
-  newRec.resize(kPListWidth, ' ');
+  // The record: key, heard time, kind and the rest of the line, cut or blank-padded to 80
+  // columns, written into a buffer of blanks.
+  newRec.assign(static_cast<size_t>(kPListWidth), ' ');
+  {
+    char* d = newRec.data();
+    size_t at = 0;
+    auto put = [&](const char* p, size_t n) {
+      n = std::min(n, static_cast<size_t>(kPListWidth) - at);
+      std::memcpy(d + at, p, n);
+      at += n;
+    };
+    put(key.data(), std::min<size_t>(key.size(), 10));
+    put(timetags.HeardTag.data(), timetags.HeardTag.size());
+    if (bangForm)
+      put("!******/", 8);
+    else
+      put(&c1, 1);
+    if (k + 1 < static_cast<int>(line.size()))
+      put(line.data() + k + 1, line.size() - static_cast<size_t>(k + 1));
+  }
   // Course and speed ("ddd/ddd" right after the symbol) are not part of the comment. The "/" is
   // looked for where the layout puts it, t0 + 31, in both forms.
   if (At(line, t0 + 31) == '/') offset += 7;
