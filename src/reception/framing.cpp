@@ -71,10 +71,20 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
   // The entry keeps its own key: after an object rewrite `key` names the object, while the entry
   // is still the sender's. The record is rebuilt in place (its text is only read above).
   if (rec.size() < 10) rec = Pad(key, 10);
-  rec.resize(10);
-  rec += timetags.HeardTag;
-  rec.append(info, 0, static_cast<size_t>(kLListWidth));
-  rec.resize(kLListWidth, ' ');
+  {
+    // Columns 11 on: heard time and text, cut or blank-padded to the record's width.
+    rec.resize(kLListWidth, ' ');
+    char* d = rec.data();
+    size_t at = 10;
+    auto put = [&](std::string_view s) {
+      size_t m = std::min(s.size(), static_cast<size_t>(kLListWidth) - at);
+      std::memcpy(d + at, s.data(), m);
+      at += m;
+    };
+    put(timetags.HeardTag);
+    put(info);
+    std::memset(d + at, ' ', static_cast<size_t>(kLListWidth) - at);
+  }
   if ((On(cfg.GdSq) || On(cfg.OtherFilter)) && !On(cfg.DxMode) && !same) {
     AddAll(rec);
     if (On(cfg.CwEnable)) SendCW("de " + Left(rec, 9) + RTrim(Mid(rec, 25)));
@@ -96,9 +106,12 @@ void RecordHeader(const std::string& line, int gt, int k) {
     // Heard directly: the first "*" of the line (0 when none) lies before the end of the source.
     if (InstrChar(1, line, '*') < gt) first = '*';
     // Column 1, then the header up to its ":" and blanks, in exactly 80 columns.
-    raw.assign(1, first);
-    raw.append(line, 0, static_cast<size_t>(std::min(k, kPListWidth - 1)));
-    raw.resize(kPListWidth, ' ');
+    const size_t len =
+        std::min(static_cast<size_t>(std::clamp(k, 0, kPListWidth - 1)), line.size());
+    raw.resize(kPListWidth);
+    raw[0] = first;
+    std::memcpy(raw.data() + 1, line.data(), len);
+    std::memset(raw.data() + 1 + len, ' ', static_cast<size_t>(kPListWidth) - 1 - len);
   }
   if (li > 0) CountHeard();
 }
