@@ -30,30 +30,41 @@ void PutEscapedByte(char*& p, unsigned char ch) {
   *p++ = hex[ch & 15];
 }
 
-char* PutEscaped(char* p, std::string_view s) {
+// `readable` bytes from s.data() may be read (at least s.size(): a std::string's whole buffer,
+// its capacity and the terminating NUL), so that short texts and the ends of texts are also taken
+// sixteen bytes at a time; bytes past the end of s are never written out. The output has room for
+// 4 bytes per input byte and 16 more, so a whole sixteen-byte store always fits.
+char* PutEscaped(char* p, std::string_view s, size_t readable) {
   const char* q = s.data();
   const char* end = q + s.size();
-  for (;;) {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: copied whole, then the output moves on to the first byte below 32.
-    // (The output has room for 4 bytes per input byte, so the whole store always fits.)
-    const __m128i below = _mm_set1_epi8(31);
-    while (end - q >= 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-      unsigned mask =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
-      if (mask == 0) {
-        p += 16;
-        q += 16;
-        continue;
-      }
-      unsigned at = static_cast<unsigned>(__builtin_ctz(mask));
-      p += at;
-      q += at;
-      PutEscapedByte(p, static_cast<unsigned char>(*q++));
+  const char* lim = q + std::max(readable, s.size());
+  const __m128i below = _mm_set1_epi8(31);
+  while (q < end && lim - q >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
+    size_t take = 16;
+    if (end - q < 16) {
+      take = static_cast<size_t>(end - q);
+      mask &= (1u << take) - 1;
     }
+    if (mask == 0) {
+      p += take;
+      q += take;
+      continue;
+    }
+    // Up to the first byte below 32, which is written as \xNN.
+    unsigned at = static_cast<unsigned>(__builtin_ctz(mask));
+    p += at;
+    q += at;
+    PutEscapedByte(p, static_cast<unsigned char>(*q++));
+  }
+#else
+  (void)readable;
 #endif
+  while (q < end) {
     // Eight bytes at a time while none of them is below 32.
     while (end - q >= 8) {
       uint64_t w;
@@ -72,8 +83,13 @@ char* PutEscaped(char* p, std::string_view s) {
       else
         PutEscapedByte(p, ch);
     }
-    if (q >= end) return p;
   }
+  return p;
+}
+
+// The bytes that may be read from the start of a std::string's text.
+size_t Readable(const std::string& s) {
+  return s.capacity() + 1;
 }
 
 std::string_view Trimmed(const std::string& s) {
@@ -102,6 +118,7 @@ int DecodeInto(std::string& line, std::string& out, size_t& used) {
     t.ReportReady = 0;
     DoRcvPkt(line, newRec, second);
     std::string_view record;
+    size_t recordReadable = 0;
     if (On(t.ReportReady)) {
       ++positions;
       if (newRec.size() == static_cast<size_t>(kPListWidth)) {
@@ -109,22 +126,25 @@ int DecodeInto(std::string& line, std::string& out, size_t& used) {
         t.NewRec.swap(newRec);
         ApplyPosit();
         record = Trimmed(t.NewRec);
+        recordReadable = Readable(t.NewRec);
       } else {
         ApplyPosit(newRec);
         record = Trimmed(newRec);
+        recordReadable = Readable(newRec);
       }
     } else if ((std::string_view(t.Tag) == "BCN:" || std::string_view(t.Tag) == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
       record = Trimmed(t.LList[t.LIdx]);
+      recordReadable = Readable(t.LList[t.LIdx]);
     }
     // The output line is built in the buffer's spare room and appended once.
     std::string_view key = Trimmed(framing.Key);
-    size_t room = 4 * (t.Tag.size() + key.size() + record.size()) + 3;
+    size_t room = 4 * (t.Tag.size() + key.size() + record.size()) + 3 + 16;
     if (out.size() < used + room) out.resize(std::max(used + room, 2 * out.size()));
-    char* end = PutEscaped(out.data() + used, t.Tag);
+    char* end = PutEscaped(out.data() + used, t.Tag, Readable(t.Tag));
     *end++ = '\t';
-    end = PutEscaped(end, key);
+    end = PutEscaped(end, key, Readable(framing.Key));
     *end++ = '\t';
-    end = PutEscaped(end, record);
+    end = PutEscaped(end, record, recordReadable);
     *end++ = '\n';
     used = static_cast<size_t>(end - out.data());
     if (second.empty()) break;
