@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Characters pos.. of s, at most len of them (len < 0: to the end).
 std::string Mid(std::string_view s, int pos, int len = -1);
 // Overwrites s from pos with at most len characters of t (len < 0: all of t); never grows s.
@@ -37,6 +41,16 @@ inline void SetText(std::string& s, std::string_view t) {
 // The length of s without its trailing blanks (RTrim without the copy).
 inline int RTrimLen(std::string_view s) {
   size_t n = s.size();
+#if defined(__SSE2__)
+  // Sixteen columns at a time from the end: records are padded with many blanks.
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (n >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
+    unsigned text = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
+    if (text) return static_cast<int>(n - 16 + (32 - static_cast<size_t>(__builtin_clz(text))));
+    n -= 16;
+  }
+#endif
   // Eight blanks at a time first: records are padded with many of them.
   while (n >= 8) {
     uint64_t w;
