@@ -340,6 +340,14 @@ static double Minutes(std::string_view s) {
   return Val(s);
 }
 
+// The two records carry the same comment. Records of one width do exactly when their columns 52
+// on are the same, both being padded with blanks to that width: no trimming is needed then.
+static bool SameComment(std::string_view rec, std::string_view old) {
+  if (rec.size() != old.size()) return CommentOf(rec) == CommentOf(old);
+  if (rec.size() < 52) return true;
+  return rec.substr(51) == old.substr(51);
+}
+
 void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   auto& t = tables;
   moved = MoveThreshold();
@@ -354,11 +362,16 @@ void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   // (Equal texts differ by nothing; reading them as numbers can be skipped.)
   const std::string_view la = Cols(rec, 26, 7), oldLa = Cols(old, 26, 7);
   const std::string_view lo = Cols(rec, 35, 8), oldLo = Cols(old, 35, 8);
-  if (la != oldLa && std::fabs(Minutes(la) - Minutes(oldLa)) > moved)
+  // Texts of the full width compare as that many bytes in place.
+  auto same = [](std::string_view a, std::string_view b, size_t width) {
+    if (a.size() == width && b.size() == width) return std::memcmp(a.data(), b.data(), width) == 0;
+    return a == b;
+  };
+  if (!same(la, oldLa, 7) && std::fabs(Minutes(la) - Minutes(oldLa)) > moved)
     moved = 2;
-  else if (lo != oldLo && std::fabs(Minutes(lo) - Minutes(oldLo)) > moved)
+  else if (!same(lo, oldLo, 8) && std::fabs(Minutes(lo) - Minutes(oldLo)) > moved)
     moved = 2;
-  else if (CommentOf(rec) != CommentOf(old))
+  else if (!SameComment(rec, old))
     moved = 2;
   if (t.PIdx >= 0 && t.PIdx == t.AlarmIdx && moved == 2) alarm = -1;
 }
