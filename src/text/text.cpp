@@ -19,7 +19,8 @@ void SetMid(std::string& s, int pos, std::string_view t, int len) {
   if (len >= 0 && static_cast<size_t>(len) < n) n = static_cast<size_t>(len);
   size_t room = s.size() - static_cast<size_t>(pos - 1);
   if (n > room) n = room;
-  s.replace(static_cast<size_t>(pos - 1), n, t.substr(0, n));
+  // n columns over n columns: written in place (t may be a view into s).
+  if (n) std::memmove(s.data() + (pos - 1), t.data(), n);
 }
 
 std::string Left(std::string_view s, int n) {
