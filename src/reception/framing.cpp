@@ -411,8 +411,13 @@ void DoRcvPkt(std::string& line, std::string& newRec, std::string& second) {
   // TNC prompts in front of a monitor line.
   if (Starts(line, "pms:")) line.erase(0, 4);
   for (;;) {
-    size_t c = std::string_view(line).substr(0, 8).find("cmd:");
-    if (c == std::string_view::npos) break;
+    // "cmd:" starting in one of the first five columns (so within the first eight).
+    size_t c = 0;
+    const size_t last = std::min<size_t>(line.size(), 8);
+    while (c + 4 <= last && !(line[c] == 'c' && line[c + 1] == 'm' && line[c + 2] == 'd' &&
+                              line[c + 3] == ':'))
+      ++c;
+    if (c + 4 > last) break;
     line.erase(0, c + 4);
   }
   if (!framing.NoScreen && ViewShown()) ViewAddLine(line);
