@@ -433,6 +433,29 @@ TEST_F(FramingTest, LinesTable) {
 
 // What the L-List keeps of a position: time stamp and comment for a first report, untouched (but
 // with a fresh reception time) for later ones, and the AllList only grows when the text changed.
+// The decode output writes every byte below 32 as \xNN wherever it stands in a text (at the
+// start, the end, or across a block of the fast copy) and keeps every other byte.
+TEST_F(FramingTest, DecodeEscapesControlBytesAnywhere) {
+  for (size_t at = 0; at < 40; ++at) {
+    std::string text(40, 'a');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    text[at] = at % 2 ? '\t' : '\x1f';
+    text[(at + 7) % 40] = '\xff';
+    std::string want = "N0ABC     011230 >";
+    for (char ch : text) {
+      if (static_cast<unsigned char>(ch) < 32) {
+        char esc[5];
+        std::snprintf(esc, sizeof esc, "\\x%02X", static_cast<unsigned char>(ch));
+        want += esc;
+      } else {
+        want += ch;
+      }
+    }
+    std::string out = DecodeLine("N0ABC>APRS:>" + text);
+    EXPECT_EQ(out.substr(out.rfind('\t') + 1), want) << "control byte at " << at;
+  }
+}
+
 TEST_F(FramingTest, LatestTextAndAllList) {
   DecodeLine("N0ABC>APRS:@011225z4505.25N/12230.50W>090/045Car");
   EXPECT_EQ(RTrim(tables.LList[1]), "N0ABC     011230 @011225/Car");

@@ -71,4 +71,17 @@ TEST(Text, ColumnHelpers) {
   EXPECT_EQ(Int(2.5), 2);
 }
 
+// RTrimLen takes blanks in blocks from the end: every length and every last non-blank column
+// across several blocks gives the plain answer.
+TEST(Text, RTrimLenAtEveryLength) {
+  for (size_t len = 0; len <= 40; ++len) {
+    for (size_t last = 0; last <= len; ++last) {  // text in columns 1..last, blanks after
+      std::string s(len, ' ');
+      for (size_t i = 0; i < last; ++i) s[i] = (i % 3 == 0) ? ' ' : 'x';
+      if (last > 0) s[last - 1] = '\x01';
+      EXPECT_EQ(RTrimLen(s), static_cast<int>(last)) << "length " << len << ", last " << last;
+    }
+  }
+}
+
 }  // namespace
