@@ -38,9 +38,9 @@ std::string StnSymbol(const std::string& key) {
     std::string own = Mid(t.PList[0], 44, 1);
     if (!own.empty()) return own;
   }
-  std::string sym = "/";
+  char sym = '/';
   // An SSID of 1 to 15 picks its default symbol; a callsign without "-" never does.
-  int dash = Instr(key, "-");
+  int dash = InstrChar(1, key, '-');
   if (dash > 0) {
     int ssid = 0, digits = 0;
     for (int p = dash + 1; p <= dash + 2 && p <= static_cast<int>(key.size()); ++p) {
@@ -49,19 +49,19 @@ std::string StnSymbol(const std::string& key) {
       ssid = ssid * 10 + (ch - '0');
       ++digits;
     }
-    std::string chosen = digits > 0 && ssid >= 1 && ssid <= 15 ? Mid(syms.SsidSyms, ssid, 1) : "";
-    if (!chosen.empty()) sym = chosen;
+    if (digits > 0 && ssid >= 1 && ssid <= 15 && ssid <= static_cast<int>(syms.SsidSyms.size()))
+      sym = syms.SsidSyms[static_cast<size_t>(ssid - 1)];
   }
   // A "{x}" at the start of the station's latest packet names the symbol outright. The L-List is
   // searched here without moving LIdx: the packet reader has not looked the station up yet.
   for (int i = 0; i <= t.LCount && i < kListSlots && key.size() >= 10; ++i) {
     const std::string& rec = t.LList[i];
     if (SameKey(rec, key)) {
-      if (Mid(rec, 18, 1) == "{" && Mid(rec, 20, 1) == "}") sym = Mid(rec, 19, 1);
+      if (At(rec, 18) == '{' && At(rec, 20) == '}') sym = rec[18];
       break;
     }
   }
-  return sym;
+  return std::string(1, sym);
 }
 
 void NmeaOut(int) {
