@@ -166,8 +166,11 @@ void ObjConv(std::string& line, int gt, int& k, std::string& key) {
   if (At(line, k + 26) != '/') return;
   // "<" + the last three characters of the sender's callsign + ">".
   std::string_view sender(key.data(), static_cast<size_t>(RTrimLen(key)));
-  std::string tail =
-      "<" + std::string(sender.substr(sender.size() > 3 ? sender.size() - 3 : 0)) + ">";
+  const std::string_view last3 = sender.substr(sender.size() > 3 ? sender.size() - 3 : 0);
+  char tailText[5] = {'<'};
+  std::memcpy(tailText + 1, last3.data(), last3.size());
+  tailText[1 + last3.size()] = '>';
+  const std::string_view tail(tailText, last3.size() + 2);
   // The object's name (9 characters and a blank) becomes the key.
   key.resize(10);
   std::memset(key.data(), ' ', 10);
