@@ -75,6 +75,7 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
     // Columns 11 on: heard time and text, cut or blank-padded to the record's width.
     rec.resize(kLListWidth, ' ');
     char* d = rec.data();
+    std::memset(d + 10, ' ', static_cast<size_t>(kLListWidth) - 10);  // a fixed size: a few stores
     size_t at = 10;
     auto put = [&](std::string_view s) {
       size_t m = std::min(s.size(), static_cast<size_t>(kLListWidth) - at);
@@ -83,7 +84,6 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
     };
     put(timetags.HeardTag);
     put(info);
-    std::memset(d + at, ' ', static_cast<size_t>(kLListWidth) - at);
   }
   if ((On(cfg.GdSq) || On(cfg.OtherFilter)) && !On(cfg.DxMode) && !same) {
     AddAll(rec);
@@ -110,8 +110,10 @@ void RecordHeader(const std::string& line, int gt, int k) {
         std::min(static_cast<size_t>(std::clamp(k, 0, kPListWidth - 1)), line.size());
     raw.resize(kPListWidth);
     raw[0] = first;
+    // All 79 columns blanked at once (a fixed size the compiler writes in a few stores), then the
+    // header over them.
+    std::memset(raw.data() + 1, ' ', static_cast<size_t>(kPListWidth) - 1);
     std::memcpy(raw.data() + 1, line.data(), len);
-    std::memset(raw.data() + 1 + len, ' ', static_cast<size_t>(kPListWidth) - 1 - len);
   }
   if (li > 0) CountHeard();
 }
