@@ -175,14 +175,7 @@ void DemoConfig() {
   tables.LList[0] =
       Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag + "VELT demo station on line.",
           kLListWidth);
-  // The demo's map view: slot 1, and slot 3 the same centre closer in.
-  cfg.MapLat = static_cast<float>(demo.CentreLat);
-  cfg.MapLon = static_cast<float>(demo.CentreLonWest);
-  cfg.MapRange = 64;
-  cfg.ViewLat[1] = cfg.ViewLat[3] = cfg.MapLat;
-  cfg.ViewLon[1] = cfg.ViewLon[3] = cfg.MapLon;
-  cfg.ViewRange[1] = 64;
-  cfg.ViewRange[3] = 8;
+  StartView(static_cast<float>(demo.CentreLat), static_cast<float>(demo.CentreLonWest));
 }
 
 void StopDemo() {

@@ -49,6 +49,16 @@ void DefaultStation() {
   cfg.Hsp = cfg.Spm = cfg.Dfsp = kFalse;
 }
 
+void StartView(float lat, float lonWest) {
+  cfg.MapLat = lat;
+  cfg.MapLon = lonWest;
+  cfg.MapRange = 64;
+  cfg.ViewLat[1] = cfg.ViewLat[3] = cfg.MapLat;
+  cfg.ViewLon[1] = cfg.ViewLon[3] = cfg.MapLon;
+  cfg.ViewRange[1] = 64;
+  cfg.ViewRange[3] = 8;
+}
+
 void FirstRunDefaults() {
   DefaultStation();
   cfg.Log = kFalse;  // a new station starts with beacon logging off
@@ -60,14 +70,7 @@ void FirstRunDefaults() {
                             std::string(VELT_VERSION) + " on line.",
                         kLListWidth);
   cfg.QthUnset = kTrue;  // the map shows the QTH hint until the own position is set
-  // The demo's map view: view slot 1, and slot 3 the same centre closer in.
-  cfg.MapLat = 39.75f;
-  cfg.MapLon = 104.99f;
-  cfg.MapRange = 64;
-  cfg.ViewLat[1] = cfg.ViewLat[3] = cfg.MapLat;
-  cfg.ViewLon[1] = cfg.ViewLon[3] = cfg.MapLon;
-  cfg.ViewRange[1] = 64;
-  cfg.ViewRange[3] = 8;
+  StartView(39.75f, 104.99f);
 }
 
 void Startup() {

@@ -19,6 +19,9 @@ void Startup();
 // N0CALL with a TAPR TNC on COM1 at 9600 baud and no device port: the station before any
 // configuration exists (the first-run defaults and the demo build on it).
 void DefaultStation();
+// The map view a station starts with before any catalogue: centred at range 64 in view slot 1,
+// and view slot 3 the same centre at range 8.
+void StartView(float lat, float lonWest);
 void FirstRunDefaults();
 // The version text ("VELT " and the version number).
 std::string VersionText();
