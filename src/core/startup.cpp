@@ -128,6 +128,9 @@ void Startup() {
     Guarded([] { BkRead("BAKS\\BACKUP.BK"); });
     backupLoaded = errs.LastErr == 0;
   }
+  // The own position counts as not set while record 0's latitude reads 0000.00 now (before a
+  // GPS clears it for its first fix).
+  const bool positionUnset = Mid(tables.PList[0], 26, 7) == "0000.00";
   // 10. With a GPS the own position waits for its fix and the positions list shows.
   if (GpsActive()) {
     if (tables.PList[0].size() < kPListWidth) tables.PList[0] = Pad(tables.PList[0], kPListWidth);
@@ -141,15 +144,19 @@ void Startup() {
   float now = DaySeconds();
   sched.BeaconNext = now + 2;
   sched.PositNext = now + 2;
+  // The message row is kept for the no-callsign note when it is due; the map lines move up one.
+  const bool noCall = TransmitBlocked();
   if (disp.VideoType != "EGA") {
-    if (start.FirstRunDone) {
-      PrintAt(disp.N - 2, 1,
+    if (positionUnset) {
+      int row = noCall ? disp.N - 3 : disp.N - 2;
+      PrintAt(row, 1,
               "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **",
               TextFg(), TextBg());
-      PrintAt(disp.N - 1, 1,
+      PrintAt(row + 1, 1,
               "** Non-US stations should use text editor to center this map on your country **",
               TextFg(), TextBg());
-      Box(0, YPos(3) - 1, 639, YPos(1) - 1, 12);
+      int k = disp.N - row + 1;  // the named pixel row at the top of `row`
+      Box(0, YPos(k) - 1, 639, YPos(k - 2) - 1, 12);
     } else {
       StatusLine();
     }
@@ -159,6 +166,7 @@ void Startup() {
   StartBanner();
   // A port that could not be opened said so on the message row, which the rows drawn since have
   // covered: it is said again where the user sees it.
+  if (noCall) ShowNote(kNoCallNote, 12);
   if (!chan.OpenFailure.empty()) ShowNote(chan.OpenFailure, 12);
   // 12. Whatever the TNC said so far goes.
   Guarded(FlushTnc);

@@ -15,6 +15,7 @@
 #include "platform/velt_error.h"
 #include "text/text.h"
 #include "transmit/schedule.h"
+#include "transmit/tnc.h"
 
 Display disp;
 VELT_RESET_HOOK(disp = Display{};);
@@ -191,7 +192,8 @@ std::string StatusText() {
 std::string ControlsText() {
   // Nothing can be sent without the TNC port.
   if (!On(cfg.TncPresent) || cfg.TncPort == "NONE" || cfg.TncPort.empty()) cfg.XmtOn = kFalse;
-  std::string s = On(cfg.XmtOn) ? " XMT " : " xmt ";
+  // Nor without a callsign (the switch itself stays as the user set it).
+  std::string s = On(cfg.XmtOn) && !TransmitBlocked() ? " XMT " : " xmt ";
   if (On(cfg.Qrt))
     s += "| QRT ";
   else

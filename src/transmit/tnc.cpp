@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/channels.h"
+#include "core/demo.h"
 #include "core/errors.h"
 #include "core/prompt.h"
 #include "core/world.h"
@@ -128,6 +129,22 @@ struct Terminal {
 
 }  // namespace
 
+bool CallsignUnset() {
+  std::string call = UCase(OwnCall());
+  std::string base = call.substr(0, call.find('-'));
+  return base.size() < 3 || base == "N0CALL" || base == "NOCALL";
+}
+
+bool TransmitBlocked() {
+  return !demo.On && CallsignUnset();
+}
+
+bool MayTransmit() {
+  if (!TransmitBlocked()) return true;
+  ShowNote(kNoCallNote, 12);
+  return false;
+}
+
 void ChooseUnprotoCmd() {
   std::string u = On(cfg.Ignore) ? "UN SPCL" : "UN APRS";
   if (On(cfg.AltNet)) u = "UN ALTNET";
@@ -141,6 +158,7 @@ void ChooseUnprotoCmd() {
 }
 
 void TncLine(const std::string& text) {
+  if (!MayTransmit()) return;
   Cmd(text);
   Pause(0.02f);
   if (On(cfg.TwoPort)) {
@@ -175,7 +193,8 @@ void TncInit() {
   }
 
   CmdPaused(tnc.UnprotoCmd + tnc.LastPath);
-  CmdPaused("MYCALL " + OwnCall());
+  // The TNC is never given a callsign nobody may send under.
+  if (MayTransmit()) CmdPaused("MYCALL " + OwnCall());
   if (Hf()) {
     if (Kam()) {
       Raw("~a");
@@ -392,17 +411,22 @@ void TncRestore() {
   if (TncInUse()) {
     Raw(kCtrlC);
     Beep();
+    // Without a callsign the TNC's own beacon stays off: it would go out under N0CALL.
+    const bool mayBeacon = MayTransmit();
     // The question takes a whole row; the answer is typed on the prompt row below it (as the
     // prompt of the answer row, the question would scroll out of sight as soon as a key is typed).
-    PrintAt(disp.N - 5, 1,
-            "VELT has enabled your TNC BEACON (with your position) every 20 mins (B E 120)", 14,
-            TextBg());
-    PrintAt(disp.N - 4, 1,
-            "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ", 14,
-            TextBg());
-    std::string value = Trim(InputLine("", 20, 120));
-    if (value.empty()) value = "120";
-    if (Kam() && value == "120") value = "20";
+    std::string value = "0";
+    if (mayBeacon) {
+      PrintAt(disp.N - 5, 1,
+              "VELT has enabled your TNC BEACON (with your position) every 20 mins (B E 120)", 14,
+              TextBg());
+      PrintAt(disp.N - 4, 1,
+              "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ", 14,
+              TextBg());
+      value = Trim(InputLine("", 20, 120));
+      if (value.empty()) value = "120";
+      if (Kam() && value == "120") value = "20";
+    }
     CmdPaused("B E " + value);
     if (Instr(cfg.DigiPath, "GATE") > 0) Cmd("UN APRS VIA RELAY");
     static const char* const kModified[] = {

@@ -20,6 +20,20 @@ struct TncState {
 };
 extern TncState tnc;
 
+// The transmit gate. Outside the demo nothing goes on the air under a callsign nobody may send
+// under: N0CALL or NOCALL (any SSID) or a base call shorter than 3 characters, as P-List record 0
+// columns 1-9 give it. Every sender asks MayTransmit() before it writes a packet or a MYCALL to
+// the TNC and sends nothing when it says no; TncLine asks too, so a converse line never slips out.
+// The note every refusal shows on the message row.
+inline const std::string kNoCallNote = " No callsign set - not transmitting (Alt-S, SETUP) ";
+// The own callsign is one nobody may transmit under (the demo's N0CALL included).
+bool CallsignUnset();
+// The same outside the demo: what the controls line shows as " xmt " (no note).
+bool TransmitBlocked();
+// True when the station may transmit now (the demo always may). False shows kNoCallNote on the
+// message row, light red; the caller then sends nothing.
+bool MayTransmit();
+
 // Ctrl-C, the byte that puts a TNC into command mode.
 inline const std::string kCtrlC = "\x03";
 
@@ -27,6 +41,7 @@ inline const std::string kCtrlC = "\x03";
 // game; later rules win).
 void ChooseUnprotoCmd();
 // Writes text + CR to the TNC (a second time on the other port with 2PORT), paced; LastLineTime.
+// Nothing is written when MayTransmit() says no.
 void TncLine(const std::string& text);
 // When the TNC port is in use: Pause 0.02 and drop the bytes waiting.
 void TncFlush();

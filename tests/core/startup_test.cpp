@@ -2,13 +2,14 @@
 
 #include "core/cmdline.h"
 #include "core/mainloop.h"
+#include "core_fixture.h"
 #include "display/screens.h"
 #include "platform/screen.h"
-#include "reception/station_tables.h"
 #include "platform/sound.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
 #include "transmit/timetags.h"
-#include "core_fixture.h"
+#include "transmit/tnc.h"
 
 namespace {
 
@@ -37,15 +38,20 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   EXPECT_EQ(RTrim(tables.LList[0].substr(25)), "VELT " + std::string(VELT_VERSION) + " on line.");
   ASSERT_TRUE(chan.Tnc);
   EXPECT_EQ(chan.TncSettings, "COM1:9600,N,8,1,CS0,DS0,CD0");
-  EXPECT_NE(tnc->TakeWritten().find("MYCALL N0CALL\r"), std::string::npos);
-  EXPECT_EQ(RTrim(Row(disp.N - 2)),
+  // N0CALL is never handed to the TNC; the message row says why nothing goes out, and the map
+  // lines move up one row to make room for it.
+  std::string written = tnc->TakeWritten();
+  EXPECT_NE(written.find("UN APRS VIA RELAY\r"), std::string::npos);
+  EXPECT_EQ(written.find("MYCALL"), std::string::npos);
+  EXPECT_EQ(RTrim(Row(disp.N - 3)),
             "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
-  EXPECT_EQ(RTrim(Row(disp.N - 1)),
+  EXPECT_EQ(RTrim(Row(disp.N - 2)),
             "** Non-US stations should use text editor to center this map on your country **");
-  // Both lines in one light-red box.
-  EXPECT_EQ(Point(320, YPos(3) - 1), 12);
-  EXPECT_EQ(Point(0, YPos(2)), 12);
-  EXPECT_EQ(Point(639, YPos(1) - 1), 12);
+  EXPECT_EQ(Row(disp.N - 1), Pad(kNoCallNote, 80));
+  // The two map lines in one light-red box.
+  EXPECT_EQ(Point(320, YPos(4) - 1), 12);
+  EXPECT_EQ(Point(0, YPos(3)), 12);
+  EXPECT_EQ(Point(639, YPos(2) - 1), 12);
   EXPECT_EQ(RTrim(Row(disp.N)),
             "*****|    Hit  H  or ?  for Help    |***|    Hit Space Bar to draw MAP   |*****");
   EXPECT_EQ(errs.FileName, "COMM");

@@ -11,6 +11,7 @@
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
 
 namespace {
@@ -76,6 +77,13 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
        },
        "     |DLRME| ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
        " xmt | LOG | UP | DR | cw |PFL| othr |   VHF |FADE|VIA RELAY                   "},
+      {"transmitting on, but no callsign: xmt",
+       [] {
+         cfg.TncPresent = kTrue, cfg.TncPort = "COM1:", cfg.XmtOn = kTrue;
+         tables.PList[0] = Pad("N0CALL-9", 80);
+       },
+       "     | TNC | ScrnSvr | 15 |gfl| junk | 30/540|dgps|MYA RELAY      | USA | BEEPS ",
+       " xmt | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   "},
       {"GPS switched off; Ignore mode with other packets taken in shows othr",
        [] {
          cfg.GpsOnDevice = kTrue, cfg.OffGps = kTrue;
@@ -87,6 +95,7 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     cfg = Settings{};
+    tables.PList[0] = Pad("KD0ABC", 80);
     c.set();
     ClearPage();
     StatusLine();

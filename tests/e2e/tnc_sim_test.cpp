@@ -42,16 +42,16 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
       {"TAPR on VHF",
        false,
        false,
-       {"cmd UN APRS VIA RELAY", "cmd MYCALL N0CALL", "cmd MYA RELAY", "cmd conv",
-        "sent N0CALL>APRS,RELAY:!3945.00N/10459.40W-Test"},
-       "N0CALL>APRS,RELAY*:!3945.00N/10459.40W-Test"},
+       {"cmd UN APRS VIA RELAY", "cmd MYCALL KD0ABC", "cmd MYA RELAY", "cmd conv",
+        "sent KD0ABC>APRS,RELAY:!3945.00N/10459.40W-Test"},
+       "KD0ABC>APRS,RELAY*:!3945.00N/10459.40W-Test"},
       {"KAM on HF",
        true,
        true,
-       {"cmd UN APRS VIA RELAY", "cmd MYCALL N0CALL", "port HF (~a)", "cmd MAX 1", "cmd AX25 off",
+       {"cmd UN APRS VIA RELAY", "cmd MYCALL KD0ABC", "port HF (~a)", "cmd MAX 1", "cmd AX25 off",
         "cmd TXD 50", "cmd MYA ECHO/RELAY", "cmd conv",
-        "sent[HF] N0CALL>APRS,RELAY:!3945.00N/10459.40W-Test"},
-       "N0CALL>APRS,RELAY*:!3945.00N/10459.40W-Test"},
+        "sent[HF] KD0ABC>APRS,RELAY:!3945.00N/10459.40W-Test"},
+       "KD0ABC>APRS,RELAY*:!3945.00N/10459.40W-Test"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +69,7 @@ TEST(TncSimEndToEnd, InitialisationAndAConverseLineReachTheSimulator) {
     SetPortEndpoint(1, hello.substr(std::string("tnc-sim is ").size()));
     chan.Tnc = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", kTncBufferLength);
 
-    tables.PList[0] = Pad("N0CALL", 80);
+    tables.PList[0] = Pad("KD0ABC", 80);
     cfg.KamTnc = c.kam ? kTrue : kFalse;
     cfg.HfBand = c.hf ? kTrue : kFalse;
     cfg.DigiPath = tnc.LastPath = " VIA RELAY";
@@ -130,7 +130,7 @@ TEST(TncSimEndToEnd, AnIncomingConnectionOpensTheTerminal) {
   ASSERT_EQ(hello.rfind("tnc-sim is /dev/", 0), 0u) << hello;
   SetPortEndpoint(1, hello.substr(std::string("tnc-sim is ").size()));
   chan.Tnc = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", kTncBufferLength);
-  tables.PList[0] = Pad("N0CALL", 80);
+  tables.PList[0] = Pad("KD0ABC", 80);
 
   // Esc once the terminal says how to leave it.
   struct EscWhenShown : KeySource {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/channels.h"
+#include "core/demo.h"
 #include "core/errors.h"
 #include "core/world.h"
 #include "display/screens.h"
@@ -76,7 +77,7 @@ class TncTest : public ::testing::Test {
     SetRows();
     InstallErrorHandler();
     chan.Tnc = port;
-    tables.PList[0] = Pad("N0CALL", 80);
+    tables.PList[0] = Pad("KD0ABC", 80);
   }
   void TearDown() override {
     chan.Tnc.reset();
@@ -98,7 +99,7 @@ TEST_F(TncTest, InitWritesTheSequenceOfEachTncTypeAndBand) {
     const char* aliasAfter;
   };
   const std::vector<std::string> start = {"\x03\x03\x03", "ECHO OFF\r", "MONITOR ON\r",
-                                          "UN APRS VIA RELAY\r", "MYCALL N0CALL\r"};
+                                          "UN APRS VIA RELAY\r", "MYCALL KD0ABC\r"};
   auto with = [&](std::vector<std::string> rest) {
     std::vector<std::string> all = start;
     all.insert(all.end(), rest.begin(), rest.end());
@@ -146,10 +147,9 @@ TEST_F(TncTest, InitWritesTheSequenceOfEachTncTypeAndBand) {
   cfg.MeteorScatter = kTrue;
   port->writes.clear();
   TncInit();
-  EXPECT_EQ(port->Texts(),
-            (std::vector<std::string>{"\x03\x03\x03", "ECHO OFF\r", "MONITOR ON\r",
-                                      "UN JJ00AA VIA RELAY\r", "MYCALL N0CALL\r", "FULL ON\r\r",
-                                      "MYA RELAY\r", "conv\r"}));
+  EXPECT_EQ(port->Texts(), (std::vector<std::string>{"\x03\x03\x03", "ECHO OFF\r", "MONITOR ON\r",
+                                                     "UN JJ00AA VIA RELAY\r", "MYCALL KD0ABC\r",
+                                                     "FULL ON\r\r", "MYA RELAY\r", "conv\r"}));
   ASSERT_EQ(port->writes.size(), 8u);
   EXPECT_NEAR(port->writes[6].first - port->writes[5].first, 0.0, 0.001);
 }
@@ -171,7 +171,7 @@ TEST_F(TncTest, InitWithoutTheInitFileReportsItAndGoesOn) {
   EXPECT_EQ(reported[0].file, "initTAPR.tnc");
   EXPECT_NE(TextRow(screen.active, 1).find("initTAPR.tnc-NotFound"), std::string::npos);
   EXPECT_EQ(port->Texts(), (std::vector<std::string>{"\x03\x03\x03", "UN APRS VIA RELAY\r",
-                                                     "MYCALL N0CALL\r", "MYA RELAY\r", "conv\r"}));
+                                                     "MYCALL KD0ABC\r", "MYA RELAY\r", "conv\r"}));
 }
 
 TEST_F(TncTest, InitOnHfTakesTheWideMarkOutOfTheOwnRecord) {
@@ -203,6 +203,55 @@ TEST_F(TncTest, UnprotoCommandFollowsTheModes) {
     ChooseUnprotoCmd();
     EXPECT_EQ(tnc.UnprotoCmd, c.cmd);
   }
+}
+
+// Nothing goes on the air under a callsign nobody may send under, except in the demo: no MYCALL,
+// no converse line, and the TNC's own beacon is switched off at quit instead of being offered.
+TEST_F(TncTest, NoTransmittingWithoutACallsign) {
+  struct Case {
+    const char* call;
+    bool demoOn;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"N0CALL", false, true}, {"NOCALL-3", false, true}, {"n0call-9", false, true},
+      {"AB", false, true},     {"", false, true},         {"AB-12", false, true},
+      {"N0CALL", true, false}, {"KD0ABC", false, false},  {"N0CALLX", false, false},
+      {"W1A", false, false},
+  };
+  dir.Put("SYSTEM/initTAPR.tnc", kInitFile);
+  dir.Put("SYSTEM/RESTORE.TNC", "Title line\r\nECHO ON\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    tables.PList[0] = Pad(c.call, 80);
+    demo.On = c.demoOn;
+    cfg.HfBand = kFalse;
+    cfg.MyAlias = "RELAY";
+    EXPECT_EQ(TransmitBlocked(), c.blocked);
+    ClearPage();
+    port->writes.clear();
+    TncInit();
+    TncLine("!3945.00N/10459.40W-Test");
+    std::vector<std::string> init = {"\x03\x03\x03", "ECHO OFF\r", "MONITOR ON\r",
+                                     "UN APRS VIA RELAY\r"};
+    if (!c.blocked) init.push_back("MYCALL " + std::string(c.call) + "\r");
+    init.insert(init.end(), {"MYA RELAY\r", "conv\r"});
+    if (!c.blocked) init.push_back("!3945.00N/10459.40W-Test\r");
+    EXPECT_EQ(port->Texts(), init);
+    bool noted = TextRow(screen.active, disp.N - 1) == Pad(kNoCallNote, 80);
+    EXPECT_EQ(noted, c.blocked);
+
+    port->writes.clear();
+    OpenRestoreTnc();
+    keys.Push("\r");
+    TncRestore();
+    EXPECT_EQ(port->Texts(), (std::vector<std::string>{"\x03", c.blocked ? "B E 0\r" : "B E 120\r",
+                                                       "ECHO ON\r", "AUTOLF ON\r"}));
+    bool asked = TextRow(screen.active, disp.N - 4).find("To SILENCE") != std::string::npos;
+    EXPECT_EQ(asked, !c.blocked);
+    keys.keys.clear();
+  }
+  demo.On = false;
 }
 
 TEST_F(TncTest, ConverseLineGoesToTheOtherPortToo) {
