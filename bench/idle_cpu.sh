@@ -6,10 +6,12 @@ set -euo pipefail
 build=${1:-build}
 secs=${2:-60}
 velt=$(cd "$build" && pwd)/velt
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkfifo "$work/keys"
 cd "$work"
+"$here/../tests/support/known_station.sh" "$work/station"  # a configured station, no first run
 "$velt" --headless --dir "$work/station" --port COM1=pty --keys - <"$work/keys" >"$work/out" 2>&1 &
 pid=$!
 exec 3>"$work/keys"   # keep the key script open, so the script never ends

@@ -1,20 +1,474 @@
 #include "files/config.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "core/errors.h"
+#include "core/prompt.h"
+#include "core/world.h"
+#include "display/screens.h"
 #include "files/settings.h"
 #include "platform/files.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
 
-std::string CfgFileName() { return "\\CFIG71." + cfg.CfgExt; }
+ConfigFile cfgfile;
+VELT_RESET_HOOK(cfgfile = ConfigFile{};);
+
+std::string CfgFileName() {
+  return "\\CFIG71." + cfg.CfgExt;
+}
+
+namespace {
+
+constexpr int kCfgLines = 43;
+constexpr size_t kMaxLine = 255;  // longer lines are cut here and reported
+const char* const kMaxPeriodText = ", Maximum time period between packets";
+
+std::string N(float x) {
+  return WrittenNum(x);
+}
+std::string W(const std::string& s) {
+  return WrittenStr(s);
+}
+
+// One line being read: its items and whether anything in it was wrong.
+struct LineReader {
+  std::vector<std::string> items;
+  bool bad = false;
+  size_t next = 0;
+
+  // Splits at commas outside double quotes; quotes are removed, unquoted items trimmed.
+  void Split(const std::string& line) {
+    std::string item;
+    bool quoted = false, wasQuoted = false;
+    for (char c : line) {
+      if (c == '"') {
+        quoted = !quoted;
+        wasQuoted = true;
+        continue;
+      }
+      if (c == ',' && !quoted) {
+        items.push_back(wasQuoted ? item : Trim(item));
+        item.clear();
+        wasQuoted = false;
+        continue;
+      }
+      item += c;
+    }
+    if (quoted) bad = true;  // "COM1:,"TNC  : an unbalanced quote
+    items.push_back(wasQuoted ? item : Trim(item));
+  }
+  bool Take(std::string& out) {
+    if (next >= items.size()) {
+      bad = true;
+      return false;
+    }
+    out = items[next++];
+    return true;
+  }
+  // A number item: sign, digits, one point, an exponent; anything else keeps the old value.
+  void Num(float& v) {
+    std::string s;
+    if (!Take(s)) return;
+    if (!IsNumber(s)) {
+      bad = true;
+      return;
+    }
+    double d = Val(s);
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) {
+      bad = true;
+      return;
+    }
+    v = static_cast<float>(d);
+  }
+  void Text(std::string& v) {
+    std::string s;
+    if (Take(s)) v = s;
+  }
+  void End() {
+    if (next != items.size()) bad = true;  // more items than the line holds
+  }
+  static bool IsNumber(const std::string& s) {
+    size_t i = 0, n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < n && s[i] == '.') {
+      ++i;
+      while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+      ++i;
+      if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+      size_t exp = 0;
+      while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+      if (exp == 0) return false;
+    }
+    return i == n;
+  }
+};
+
+bool IsPortText(const std::string& p) {
+  return p == "NONE" ||
+         (p.size() == 5 && Left(p, 3) == "COM" && p[3] >= '1' && p[3] <= '4' && p[4] == ':');
+}
+bool IsBaudText(const std::string& b) {
+  return !b.empty() && b.size() <= 6 && b.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A text item that must be one of a few forms: kept only when `ok`.
+void Checked(LineReader& r, std::string& v, bool (*ok)(const std::string&)) {
+  std::string s = v;
+  r.Text(s);
+  if (ok(s))
+    v = s;
+  else
+    r.bad = true;
+}
+// A number item that must pass `ok`.
+template <class Ok>
+void CheckedNum(LineReader& r, float& v, Ok ok) {
+  float x = v;
+  r.Num(x);
+  if (ok(x))
+    v = x;
+  else
+    r.bad = true;
+}
+
+}  // namespace
+
+std::vector<std::string> CfgLines() {
+  std::vector<std::string> l;
+  l.push_back(RTrim(tables.PList[0]));
+  l.push_back(RTrim(tables.LList[0]));
+  l.push_back(cfg.MapList);
+  l.push_back(W(cfg.TncPort) + "," + W(cfg.TncKind));
+  l.push_back(N(cfg.AeaTnc) + "," + N(cfg.KamTnc));
+  l.push_back(N(cfg.TncPresent) + "," + W(cfg.TncBaud) + "," + N(cfg.Pos600));
+  l.push_back(N(cfg.MapLat) + "," + N(cfg.MapLon) + "," + N(cfg.MapRange));
+  l.push_back(PrintedNum(cfg.MaxPeriod) + kMaxPeriodText);
+  l.push_back(cfg.DigiPath);
+  l.push_back(N(cfg.HfBand));
+  l.push_back(N(cfg.GpsOnDevice) + "," + W(cfg.DevicePort));
+  l.push_back(N(cfg.Spm) + "," + N(cfg.Hsp) + "," + W(cfg.DeviceBaud));
+  l.push_back(N(cfg.WxStation) + "," + N(cfg.RainGauge));
+  l.push_back(N(cfg.DfUnit) + "," + N(cfg.Dfsp));
+  l.push_back(N(cfg.Klynas) + "," + N(cfg.NmeaOutDev));
+  l.push_back(N(cfg.GridMode) + "," + N(cfg.SpaceMode));
+  l.push_back(N(cfg.RefreshPeriod) + "," + N(cfg.OwnPeriod));
+  l.push_back(N(cfg.Dgps) + "," + N(cfg.ArnavSel));
+  l.push_back(N(cfg.TimeZone) + "," + N(cfg.UtcClock) + "," + N(cfg.OtherFilter));
+  l.push_back(N(cfg.BeepsOff) + "," + N(cfg.ScreenSaver));
+  l.push_back(N(cfg.DxMode) + "," + N(cfg.CwSpeed));
+  l.push_back(N(cfg.CwDx) + "," + N(cfg.DxSpots));
+  l.push_back(N(cfg.Amtor) + "," + N(cfg.MagVar) + "," + N(cfg.GroundLevel));
+  l.push_back(N(cfg.WxHigh) + "," + N(cfg.WxLow) + "," + N(cfg.WxRain) + "," + N(cfg.WxWind) + "," +
+              N(cfg.WxMetric) + "," + N(cfg.WxRange));
+  l.push_back(W(cfg.DigiWord) + "," + N(cfg.TallRows));
+  l.push_back(PrintedNum(cfg.Mouse));
+  l.push_back(N(cfg.RefLat) + "," + N(cfg.RefLon));
+  for (const std::string& p : cfg.SavedPaths) l.push_back(RTrim(p));
+  for (int k : {3, 5, 7, 9})
+    l.push_back(N(cfg.ViewLat[k]) + "," + N(cfg.ViewLon[k]) + "," + N(cfg.ViewRange[k]));
+  return l;
+}
+
+void CfgApplyLines(const std::vector<std::string>& fileLines, const std::string& fileName) {
+  std::vector<int> badLines;
+  auto finite = [](float) { return true; };
+  auto positive = [](float x) { return x > 0; };
+  auto notNegative = [](float x) { return x >= 0; };
+  auto latitude = [](float x) { return std::fabs(x) <= 90; };
+  auto longitude = [](float x) { return std::fabs(x) <= 180; };
+  int count = static_cast<int>(std::min<size_t>(fileLines.size(), kCfgLines));
+  for (int n = 1; n <= count; ++n) {
+    std::string line = fileLines[static_cast<size_t>(n - 1)];
+    LineReader r;
+    if (line.size() > kMaxLine) {
+      line.resize(kMaxLine);
+      r.bad = true;
+    }
+    // Control bytes would reach the TNC inside a callsign or a path: they become blanks.
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) {
+        c = ' ';
+        r.bad = true;
+      }
+    // Lines read whole: the records, the MAPLIST name, the VIA path, the saved paths.
+    auto whole = [&](size_t width) {
+      if (RTrimLen(line) > static_cast<int>(width)) r.bad = true;
+      return Left(line, static_cast<int>(width));
+    };
+    if (n == 1) {
+      std::string rec = whole(kPListWidth);
+      if (RTrim(rec).empty()) {
+        r.bad = true;
+      } else {
+        tables.PList[0] = Pad(rec, kPListWidth);
+        SetMid(tables.PList[0], 11, Left(timetags.HeardTag, 6));
+        cfg.Callsign = Left(tables.PList[0], 9);
+      }
+    } else if (n == 2) {
+      std::string rec = whole(kLListWidth);
+      if (RTrim(rec).empty())
+        r.bad = true;
+      else
+        tables.LList[0] = Pad(rec, kLListWidth);
+    } else if (n == 3) {
+      cfg.MapList = Trim(whole(64));
+    } else if (n == 9) {
+      cfg.DigiPath = RTrim(whole(64));
+    } else if (n >= 28 && n <= 39) {
+      std::string p = RTrim(whole(64));
+      cfg.SavedPaths[static_cast<size_t>(n - 28)] = p.empty() ? "*" : p;
+    } else if (n == 8) {
+      r.Split(line);
+      float v = cfg.MaxPeriod;
+      r.Num(v);
+      if (r.items.size() > 2) r.bad = true;
+      if (!r.bad) cfg.MaxPeriod = v;
+    } else if (n == 26) {
+      r.Split(line);
+      r.Num(cfg.Mouse);
+      r.End();
+    } else {
+      r.Split(line);
+      switch (n) {
+        case 4:
+          Checked(r, cfg.TncPort, IsPortText);
+          r.Text(cfg.TncKind);
+          break;
+        case 5:
+          r.Num(cfg.AeaTnc);
+          r.Num(cfg.KamTnc);
+          break;
+        case 6:
+          r.Num(cfg.TncPresent);
+          Checked(r, cfg.TncBaud, IsBaudText);
+          r.Num(cfg.Pos600);
+          break;
+        case 7:
+          CheckedNum(r, cfg.MapLat, latitude);
+          CheckedNum(r, cfg.MapLon, longitude);
+          CheckedNum(r, cfg.MapRange, positive);
+          break;
+        case 10:
+          r.Num(cfg.HfBand);
+          break;
+        case 11:
+          r.Num(cfg.GpsOnDevice);
+          Checked(r, cfg.DevicePort, IsPortText);
+          break;
+        case 12:
+          r.Num(cfg.Spm);
+          r.Num(cfg.Hsp);
+          Checked(r, cfg.DeviceBaud, IsBaudText);
+          break;
+        case 13:
+          r.Num(cfg.WxStation);
+          r.Num(cfg.RainGauge);
+          break;
+        case 14:
+          r.Num(cfg.DfUnit);
+          r.Num(cfg.Dfsp);
+          break;
+        case 15:
+          r.Num(cfg.Klynas);
+          r.Num(cfg.NmeaOutDev);
+          break;
+        case 16:
+          r.Num(cfg.GridMode);
+          r.Num(cfg.SpaceMode);
+          break;
+        case 17:
+          CheckedNum(r, cfg.RefreshPeriod, positive);
+          CheckedNum(r, cfg.OwnPeriod, positive);
+          break;
+        case 18:
+          r.Num(cfg.Dgps);
+          r.Num(cfg.ArnavSel);
+          break;
+        case 19:
+          CheckedNum(r, cfg.TimeZone, [](float x) { return std::fabs(x) <= 24; });
+          r.Num(cfg.UtcClock);
+          r.Num(cfg.OtherFilter);
+          break;
+        case 20:
+          r.Num(cfg.BeepsOff);
+          r.Num(cfg.ScreenSaver);
+          break;
+        case 21:
+          r.Num(cfg.DxMode);
+          CheckedNum(r, cfg.CwSpeed, [](float x) { return x >= 1 && x <= 99; });
+          break;
+        case 22:
+          r.Num(cfg.CwDx);
+          CheckedNum(r, cfg.DxSpots, [](float x) { return x == 0 || x == 1 || x == 2; });
+          break;
+        case 23:
+          r.Num(cfg.Amtor);
+          CheckedNum(r, cfg.MagVar, finite);
+          r.Num(cfg.GroundLevel);
+          break;
+        case 24:
+          r.Num(cfg.WxHigh);
+          r.Num(cfg.WxLow);
+          r.Num(cfg.WxRain);
+          r.Num(cfg.WxWind);
+          r.Num(cfg.WxMetric);
+          CheckedNum(r, cfg.WxRange, notNegative);
+          break;
+        case 25:
+          Checked(r, cfg.DigiWord,
+                  [](const std::string& w) { return w == "WIDE" || w == "RELAY" || w == "ECHO"; });
+          CheckedNum(r, cfg.TallRows, [](float x) { return x == 25 || x == 43; });
+          break;
+        case 27:
+          CheckedNum(r, cfg.RefLat, latitude);
+          CheckedNum(r, cfg.RefLon, longitude);
+          break;
+        default: {  // 40-43: the saved map views 3, 5, 7 and 9
+          size_t k = static_cast<size_t>(3 + 2 * (n - 40));
+          CheckedNum(r, cfg.ViewLat[k], latitude);
+          CheckedNum(r, cfg.ViewLon[k], longitude);
+          CheckedNum(r, cfg.ViewRange[k], notNegative);
+        }
+      }
+      r.End();
+    }
+    if (r.bad) badLines.push_back(n);
+  }
+  // Values the rest of the program cannot run with.
+  if (cfg.MaxPeriod < 600) cfg.MaxPeriod = 1200;
+  if (cfg.OwnPeriod < 10) cfg.OwnPeriod = 10;
+  if (UCase(Left(cfg.MapList, 7)) != "MAPLIST") cfg.MapList = "MAPLIST.USA";
+  cfgfile.SaveLat = cfg.MapLat;
+  cfgfile.SaveLon = cfg.MapLon;
+  cfgfile.SaveRange = cfg.MapRange;
+
+  // Which lines were bad (the first few), and where the file ended early.
+  std::string report;
+  std::string shortName = Mid(fileName, 2);
+  if (!badLines.empty()) {
+    report = shortName + (badLines.size() == 1 ? ": line " : ": lines ");
+    for (size_t i = 0; i < badLines.size() && i < 4; ++i)
+      report += (i ? "," : "") + std::to_string(badLines[i]);
+    if (badLines.size() > 4) report += ",...";
+    report += " bad";
+  }
+  if (count < kCfgLines)
+    report += (report.empty() ? shortName + ":" : ";") + " ends at line " + std::to_string(count);
+  if (!report.empty()) report += ", defaults kept";
+  cfgfile.LoadReport = report;
+}
 
 void CfgLoad() {
   errs.FileName = CfgFileName();
-  TextFile file(errs.FileName, FileMode::Input);
-  // TODO: read the configuration items into cfg.
+  cfgfile.LoadReport.clear();
+  std::vector<std::string> lines;
+  {
+    TextFile file(errs.FileName, FileMode::Input);
+    while (!file.Eof() && lines.size() < kCfgLines) lines.push_back(file.ReadLine());
+  }
+  CfgApplyLines(lines, errs.FileName);
+  if (!cfgfile.LoadReport.empty()) std::fprintf(stderr, "velt: %s\n", cfgfile.LoadReport.c_str());
+}
+
+void CfgExt(std::string& name) {
+  const int n = disp.N;
+  PrintAt(n - 1, 1,
+          Pad(" You may specify a 3 char extension to your CFIG filename so that when you", 80),
+          TextFg(), TextBg());
+  PrintAt(n, 1,
+          Pad(" invoke VELT from DOS, you can use a /XXX switch to choose your CFIG file.", 80),
+          TextFg(), TextBg());
+  Box(0, YPos(2) - 1, 639, YPos(0) - 1, 14);
+  std::string ans =
+      Trim(InputLine("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (VLT)"));
+  if (Left(ans, 1) == "/") ans = Mid(ans, 2);
+  if (ans.empty()) ans = "VLT";
+  int dot = InstrChar(1, name, '.');
+  name = (dot ? Left(name, dot) : name + ".") + Pad(ans, 3);
+}
+
+std::string IniWithPorts(const std::string& ini, const std::string (&ports)[4]) {
+  std::vector<std::string> lines = SplitTextLines(ini);
+  bool done[4] = {false, false, false, false};
+  bool inPorts = false, sawPorts = false;
+  size_t portsEnd = lines.size();  // where new COMn lines of the section go
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string t = Trim(lines[i]);
+    if (Left(t, 1) == "[") {
+      if (inPorts) portsEnd = i;
+      inPorts = UCase(t).rfind("[PORTS]", 0) == 0;
+      if (inPorts) sawPorts = true;
+      continue;
+    }
+    if (!inPorts) continue;
+    portsEnd = i + 1;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = UCase(Trim(t.substr(0, eq)));
+    if (key.size() != 4 || key.rfind("COM", 0) != 0 || key[3] < '1' || key[3] > '4') continue;
+    int k = key[3] - '1';
+    if (ports[k].empty()) continue;
+    // The value is replaced; a comment after it stays.
+    std::string line = lines[i];
+    size_t veq = line.find('=');
+    size_t semi = line.find(';', veq);
+    std::string comment = semi == std::string::npos ? "" : "   " + line.substr(semi);
+    lines[i] = line.substr(0, veq) + "= " + ports[k] + comment;
+    done[k] = true;
+  }
+  std::vector<std::string> add;
+  for (int k = 0; k < 4; ++k)
+    if (!ports[k].empty() && !done[k])
+      add.push_back("COM" + std::to_string(k + 1) + " = " + ports[k]);
+  if (!sawPorts) {
+    if (!add.empty()) {
+      lines.push_back("[ports]");
+      lines.insert(lines.end(), add.begin(), add.end());
+    }
+  } else {
+    lines.insert(lines.begin() + static_cast<long>(portsEnd), add.begin(), add.end());
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+void CfgSave() {
+  std::string name = CfgFileName();
+  CfgExt(name);
+  PrintAt(disp.N - 2, 1, Pad(" Saving Config to " + name + "...", 80), TextFg(), TextBg());
+  errs.FileName = name;
+  WriteTextLines(name, CfgLines());
+  cfg.CfgExt = Mid(name, InstrChar(1, name, '.') + 1);
+  cfgfile.SaveLat = cfg.MapLat;
+  cfgfile.SaveLon = cfg.MapLon;
+  cfgfile.SaveRange = cfg.MapRange;
+  // The endpoints answered in the first-run dialog go to velt.ini beside it.
+  bool anyPort = false;
+  for (const std::string& p : cfgfile.PortAnswer) anyPort = anyPort || !p.empty();
+  if (anyPort) {
+    errs.FileName = "velt.ini";
+    std::string old = FileExists("velt.ini") ? ReadFileBytes("velt.ini") : std::string();
+    WriteFileReplace("velt.ini", IniWithPorts(old, cfgfile.PortAnswer));
+  }
+  errs.FileName = "COMM";
+  StatusLine();
 }
 
 void FirstRun(const std::string&) {
-  // TODO: the first-run dialog; writes the configuration file.
+  // TODO: the first-run dialog.
 }
+
+void PosRateEntry() {}
 
 std::string ControlsMenu() {
   // TODO: the CONTROLS menu and its sub-menus
@@ -24,8 +478,4 @@ std::string ControlsMenu() {
 std::string SetupMenu() {
   // TODO: the SETUP menu and its sub-menus
   return {};
-}
-
-void CfgSave() {
-  // TODO: ask for the extension and write the configuration file
 }

@@ -1,19 +1,45 @@
-// The configuration file "\CFIG71." + extension: reading it at start-up, the first-run dialog
-// that writes it, the setup menus.
+// The configuration file "\CFIG71." + extension: reading it at start-up, writing it at SAVE
+// (together with the port lines of velt.ini), the first-run dialog and the SETUP and CONTROLS
+// menus with their sub-menus and the POSrate prompts.
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct ConfigFile {
+  std::string LoadReport;  // what was wrong with the file last loaded ("" when nothing)
+  // The map view written at the last save (or read at the last load): MODES D comes back to it.
+  float SaveLat = 0, SaveLon = 0, SaveRange = 8192;
+  // Endpoints answered in the first-run dialog for COM1..COM4 ("" = unchanged), written to
+  // velt.ini [ports] at SAVE.
+  std::string PortAnswer[4];
+};
+extern ConfigFile cfgfile;
 
 // The configuration file's name: "\CFIG71." + the extension of the command line.
 std::string CfgFileName();
-// Reads the configuration file; a missing file leaves LastErr at 53 (first run).
+// Reads the configuration file; a missing file leaves LastErr at 53 (first run). Bad lines keep
+// their defaults and are named in cfgfile.LoadReport (also written to stderr).
 void CfgLoad();
+// The 43 lines of the file for the settings now in force.
+std::vector<std::string> CfgLines();
+// Loads settings from the lines of a file (what CfgLoad does once the file is read).
+void CfgApplyLines(const std::vector<std::string>& lines, const std::string& fileName);
+// The extension prompt: `name` keeps its stem up to the "." and gets the answer padded to 3.
+void CfgExt(std::string& name);
+// Writes the configuration file (asks for its extension) and the port lines of velt.ini.
+void CfgSave();
+// Replaces the COMn lines of the [ports] section of an ini text with the given endpoints (empty
+// ones are left as they are); every other line and comment stays. A missing section is added.
+std::string IniWithPorts(const std::string& ini, const std::string (&ports)[4]);
+
 // The first-run dialog, with the program's version text.
 void FirstRun(const std::string& version);
+// The two period prompts (SETUP P and the end of the first-run device question).
+void PosRateEntry();
 
 // C: the CONTROLS menu; returns the last answer given in it.
 std::string ControlsMenu();
-// Alt-S: the SETUP menu; returns "SAVE" when the file is to be written, "DoPos" for the positions list.
+// Alt-S: the SETUP menu; returns "SAVE" when the file is to be written, "DoPos" for the positions
+// list.
 std::string SetupMenu();
-// Writes the configuration file (asks for its extension).
-void CfgSave();

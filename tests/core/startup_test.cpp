@@ -10,6 +10,7 @@
 #include "text/text.h"
 #include "transmit/timetags.h"
 #include "transmit/tnc.h"
+#include "support/known_station.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ TEST_F(StartupTest, APortThatCannotOpenIsStillNamedWhenStartUpEnds) {
   for (bool firstRun : {true, false}) {
     SCOPED_TRACE(firstRun ? "first run" : "configured");
     ResetWorld();
-    if (!firstRun) {
-      dir->Put("CFIG71.VLT", "");
-      cfg.TncPort = "COM1:";
-    }
+    if (!firstRun) PutKnownStation(dir->path());
     tnc = InstallFakePort(1);
     tnc->refuseOpen = true;
     testing::internal::CaptureStderr();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/known_station.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -45,6 +46,7 @@ TEST(ExitEndToEnd, HangUpAndAnUnreadOutputEndTheProgramAsAQuit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempStationDir dir;
+    PutKnownStation(dir.path() + "/st");
     std::string ready = dir.path() + "/running", last = dir.path() + "/last";
     // The pseudo-terminal port prints "COM1 is /dev/pts/N" on stdout as it opens.
     dir.Put("keys.txt", c.hangUp ? "snap " + ready + "\nwait 60\n" : "wait 0.5\nquit\n");

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "support/known_station.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,6 +135,7 @@ TEST(StationE2E, ReceivedLinesOnTheViewScreenAndQuitWithQQ) {
   std::string tmpl = (fs::temp_directory_path() / "velt-e2e-XXXXXX").string();
   ASSERT_TRUE(mkdtemp(tmpl.data()));
   fs::path dir = tmpl;
+  PutKnownStation((dir / "station").string());
   {
     Station st(dir);
     ASSERT_TRUE(st.OpenPty(20)) << "no \"COM1 is /dev/pts/N\" line";
