@@ -156,6 +156,8 @@ void SpaceKey() {
     syms.Filter.clear();
     syms.PhgMode = kPhgOff;
     mapdraw.DfPlot = false;
+    PlotsOff();
+    BordersOff();
     if (disp.MapPageValid && disp.CurPage == 0 && disp.TwoPages) {
       UsePage(1);
       disp.ScreenMode = "MAP";

@@ -123,6 +123,10 @@ void PhgEntry(std::string_view, std::string&) {
   // TODO: enter power, height and gain
 }
 
+void FadePlot() {
+  // TODO: draw the fade-point bisectors
+}
+
 void FadePoint(const std::string&, std::string& rec) {
   // TODO: make a fade-point object record
   rec.clear();

@@ -39,5 +39,7 @@ void GetDfUnit(std::string& rec, float elapsed, int port);
 void DfEntry(std::string& rec);
 // Power, height and gain entry into a record (mode "PHG").
 void PhgEntry(std::string_view mode, std::string& rec);
+// PLOTS F: the bisectors of the fade points.
+void FadePlot();
 // F5: a fade-point object at the cursor ("New pass configuration"); rec empty when none.
 void FadePoint(const std::string& cursorText, std::string& rec);

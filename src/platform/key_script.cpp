@@ -16,7 +16,8 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
     s.remove_suffix(1);
   return s;
 }
@@ -81,7 +82,8 @@ std::vector<std::string> ReadKeyScript(const std::string& path) {
   return lines;
 }
 
-KeyScript::KeyScript(std::vector<std::string> lines) : now(SteadySeconds), lines_(std::move(lines)) {}
+KeyScript::KeyScript(std::vector<std::string> lines)
+    : now(SteadySeconds), lines_(std::move(lines)) {}
 KeyScript::KeyScript(int fd) : now(SteadySeconds), fd_(fd) {}
 
 bool KeyScript::NextLine(std::string& line) {
@@ -118,6 +120,13 @@ bool KeyScript::NextLine(std::string& line) {
   }
 }
 
+std::string KeyScript::Poll() {
+  if (keys_.empty()) return {};
+  std::string k = std::move(keys_.front());
+  keys_.pop_front();
+  return k;
+}
+
 std::string KeyScript::Next() {
   while (keys_.empty()) {
     if (ended_) return {};
@@ -134,12 +143,17 @@ std::string KeyScript::Next() {
     std::string why;
     const std::optional<ScriptLine> cmd = ParseScriptLine(line, &why);
     if (!cmd) {
-      if (!why.empty()) std::fprintf(stderr, "velt: key script line %d: %s\n", lineNo_, why.c_str());
+      if (!why.empty())
+        std::fprintf(stderr, "velt: key script line %d: %s\n", lineNo_, why.c_str());
       continue;
     }
     switch (cmd->kind) {
-      case ScriptLine::Wait: waiting_ = true, waitUntil_ = now() + cmd->seconds; break;
-      case ScriptLine::Keys: keys_.insert(keys_.end(), cmd->keys.begin(), cmd->keys.end()); break;
+      case ScriptLine::Wait:
+        waiting_ = true, waitUntil_ = now() + cmd->seconds;
+        break;
+      case ScriptLine::Keys:
+        keys_.insert(keys_.end(), cmd->keys.begin(), cmd->keys.end());
+        break;
       case ScriptLine::Snap:
         if (onSnap) onSnap(cmd->name);
         break;

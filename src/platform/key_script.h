@@ -29,6 +29,7 @@ class KeyScript : public KeySource {
   explicit KeyScript(std::vector<std::string> lines);
   explicit KeyScript(int fd);
   std::string Next() override;
+  std::string Poll() override;  // a queued key only; the script's lines wait for Next
   bool Ended() const { return ended_; }
 
   std::function<void(const std::string&)> onSnap;  // a `snap` line

@@ -5,9 +5,16 @@ namespace {
 KeySource* source = nullptr;
 }
 
-void UseKeySource(KeySource* s) { source = s; }
+void UseKeySource(KeySource* s) {
+  source = s;
+}
 
-std::string InKey() { return source ? source->Next() : std::string(); }
+std::string InKey() {
+  return source ? source->Next() : std::string();
+}
+std::string PollKey() {
+  return source ? source->Poll() : std::string();
+}
 
 std::string KeyQueue::Next() {
   if (keys.empty()) return {};

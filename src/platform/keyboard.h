@@ -7,6 +7,9 @@
 #include <string_view>
 
 std::string InKey();
+// A key pressed while a long drawing runs, or empty: a key script hands out only keys it has
+// already queued here, so its snapshots and waits never run in the middle of a drawing.
+std::string PollKey();
 
 // Scan codes of the extended keys the commands use.
 namespace scan {
@@ -15,12 +18,15 @@ constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Do
               AltF1 = 104, AltF10 = 113, CtrlPrtSc = 114, AltA = 30, AltB = 48, AltE = 18,
               AltF = 33, AltG = 34, AltS = 31, AltT = 20, AltX = 45;
 }
-inline std::string ExtKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+inline std::string ExtKey(int scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
 
 // Where keys come from: the window, a key script, or a test's queue.
 struct KeySource {
   virtual ~KeySource() = default;
-  virtual std::string Next() = 0;  // one key text or empty
+  virtual std::string Next() = 0;                // one key text or empty
+  virtual std::string Poll() { return Next(); }  // PollKey's read
 };
 void UseKeySource(KeySource* source);
 

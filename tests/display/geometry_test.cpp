@@ -62,7 +62,7 @@ TEST_F(GeometryTest, RangeLimitSequence) {
       {132, 0, 8192},         // and so does Ctrl-PgUp
   };
   for (const auto& s : steps) {
-    maps.SlotScale = s.mapScale;
+    maps.Slots[0].Scale = s.mapScale;
     ASSERT_TRUE(ZoomKey(s.zoomCode));
     EXPECT_FLOAT_EQ(cfg.MapRange, s.rangeAfter);
   }
@@ -77,7 +77,7 @@ TEST_F(GeometryTest, RangeLimitSequence) {
   };
   for (const auto& s : down) {
     SCOPED_TRACE(s.rangeAfter);
-    maps.SlotScale = s.mapScale;
+    maps.Slots[0].Scale = s.mapScale;
     ASSERT_TRUE(ZoomKey(s.zoomCode));
     EXPECT_FLOAT_EQ(cfg.MapRange, s.rangeAfter);
   }
