@@ -120,17 +120,21 @@ int DecodeInto(std::string& line, std::string& out, size_t& used) {
     std::string_view record;
     size_t recordReadable = 0;
     if (On(t.ReportReady)) {
-      ++positions;
+      bool applied;
       if (newRec.size() == static_cast<size_t>(kPListWidth)) {
         // A full-width record is handed over rather than copied (ApplyPosit leaves it as it is).
         t.NewRec.swap(newRec);
-        ApplyPosit();
-        record = Trimmed(t.NewRec);
-        recordReadable = Readable(t.NewRec);
+        applied = ApplyPosit();
       } else {
-        ApplyPosit(newRec);
-        record = Trimmed(newRec);
-        recordReadable = Readable(newRec);
+        applied = ApplyPosit(newRec);
+      }
+      // What the table holds now: a record that was refused is neither printed nor counted.
+      if (applied) {
+        ++positions;
+        record = Trimmed(t.PList[t.PIdx]);
+        recordReadable = Readable(t.PList[t.PIdx]);
+      } else {
+        SetText(t.Tag, "Pos?");
       }
     } else if ((std::string_view(t.Tag) == "BCN:" || std::string_view(t.Tag) == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
       record = Trimmed(t.LList[t.LIdx]);

@@ -59,14 +59,18 @@ std::string_view Tail(std::string_view s, int n) {
 
 // The beacon step: the packet's text becomes the station's latest packet, and a changed text is
 // added to the AllList.
-void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
+void BeaconStep(const std::string& key, const std::string& info) {
   auto& t = tables;
   int li = t.LIdx;
   if (li <= 0 || li >= kListSlots) return;
   std::string& rec = t.LList[li];
-  int tail = n - k;
+  // The text as the record holds it: cut at its last column, trailing blanks gone. Compared as
+  // the stored text's end, a repeat of a beacon too long for the record is the same text.
+  std::string_view held = std::string_view(info).substr(
+      0, std::min(info.size(), static_cast<size_t>(kLListWidth - 17)));
+  held = held.substr(0, static_cast<size_t>(RTrimLen(held)));
   std::string_view stored(rec.data(), static_cast<size_t>(RTrimLen(rec)));
-  bool same = Tail(info, tail) == Tail(stored, tail);
+  bool same = Tail(stored, static_cast<int>(held.size())) == held;
   SetText(t.Tag, "BCN:");
   // The entry keeps its own key: after an object rewrite `key` names the object, while the entry
   // is still the sender's. The record is rebuilt in place (its text is only read above).
@@ -95,6 +99,13 @@ void BeaconStep(const std::string& key, const std::string& info, int n, int k) {
   if (At(rec, 18) == 'T' && At(rec, 19) == '#' && disp.ScreenMode == "TLM") TlmScreen(false);
 }
 
+// Position of the first "*" in the header (the line up to the ":" at k), 0 when none: a "*" in
+// the information field is text, not a digipeater mark.
+int HeaderStar(std::string_view line, int k) {
+  size_t end = k > 0 ? std::min(line.size(), static_cast<size_t>(k)) : line.size();
+  return InstrChar(1, line.substr(0, end), '*');
+}
+
 // The raw-header record and the heard count of the station just found or added.
 void RecordHeader(const std::string& line, int gt, int k) {
   auto& t = tables;
@@ -104,7 +115,7 @@ void RecordHeader(const std::string& line, int gt, int k) {
     std::string& raw = t.RawHdr[li];
     char first = raw.empty() ? ' ' : raw[0];
     // Heard directly: the first "*" of the line (0 when none) lies before the end of the source.
-    if (InstrChar(1, line, '*') < gt) first = '*';
+    if (HeaderStar(line, k) < gt) first = '*';
     // Column 1, then the header up to its ":" and blanks, in exactly 80 columns.
     const size_t len =
         std::min(static_cast<size_t>(std::clamp(k, 0, kPListWidth - 1)), line.size());
@@ -221,13 +232,26 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   if (On(cfg.SpaceMode)) SatWatch(key);
 
   char c10 = At(line, k + 10);
+  // An object named like the own station would take the place of record 0, the position this
+  // station transmits as its own: "N1EVIL>APRS:N0CALL   *092345z1000.00N/02000.00E>x". Nothing of
+  // it is stored.
+  if ((c10 == '*' || c10 == '_') && At(line, k + 26) == '/' &&
+      SameKey(t.PList[0], Pad(Mid(line, k + 1, 9), 10))) {
+    SetText(t.Tag, "My?:");
+    t.PIdx = -1;
+    return;
+  }
   if (c10 == '_') line[static_cast<size_t>(k + 9)] = '-';  // a killed object
 
   // The sender in the L-List, its raw header and heard count; a kill from a station never heard
   // adds nothing.
   FindL(key);
+  bool addedL = false;
   if (!(c10 == '_' && t.LIdx < 0)) {
-    if (t.LIdx < 0) AddL(key);
+    if (t.LIdx < 0) {
+      AddL(key);
+      addedL = true;
+    }
     RecordHeader(line, gt, k);
   }
   if (std::string_view(dest2) == "ID" && t.LIdx >= 0) {
@@ -278,8 +302,14 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   static std::string info;
   int kHdr = k;
   PositionStep(line, k, gt, key, c1, info, newRec);
+  if (std::string_view(t.Tag) == "Pos?") {
+    // A position refused: a station first heard with it is not kept either.
+    if (addedL && t.LIdx > 0 && t.LIdx == t.LCount) DelL();
+    t.LIdx = -1;
+    return;
+  }
   if (On(cfg.DxMode)) DxLine(line, kHdr, info, key);
-  if (On(framing.BcnFlag)) BeaconStep(key, info, n, kHdr);
+  if (On(framing.BcnFlag)) BeaconStep(key, info);
 }
 
 }  // namespace
@@ -318,7 +348,7 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   // Only a "*" in the source matters, unless the Direct filter asks whether one follows it: the
   // rest of the line is searched only then.
   int star = InstrChar(1, std::string_view(line).substr(0, static_cast<size_t>(gt)), '*');
-  if (star == 0 && On(cfg.Direct)) star = InstrChar(gt + 1, line, '*');
+  if (star == 0 && On(cfg.Direct)) star = HeaderStar(line, InstrChar(7, line, ':'));
   if (On(cfg.Direct) && star >= gt) {
     SetText(t.Tag, "Via?");
     return;

@@ -118,6 +118,14 @@ void PositionStep(std::string& line, int& k, int gt, const std::string& key, cha
     if (k + 1 < static_cast<int>(line.size()))
       put(line.data() + k + 1, line.size() - static_cast<size_t>(k + 1));
   }
+  // A position off the globe ("!9999.99N/10459.00W-") would be drawn somewhere and read back
+  // wrong, and one with "%" or "&" in it is not applied: neither changes a table.
+  if (!PositionOnGlobe(newRec) || GarbledPosition(newRec)) {
+    SetText(tables.Tag, "Pos?");
+    framing.BcnFlag = 0;
+    newRec.clear();
+    return;
+  }
   // Course and speed ("ddd/ddd" right after the symbol) are not part of the comment. The "/" is
   // looked for where the layout puts it, t0 + 31, in both forms.
   if (At(line, t0 + 31) == '/') offset += 7;
@@ -141,9 +149,12 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
   SetText(t.Tag, "Pos:");
   // c, the report without its position (kind, time stamp and comment), is prefix + rest; x is
   // the length of rest, so the last x characters of c are rest itself.
+  // Trailing blanks (a rebuilt compressed report has them) are not compared: the stored record
+  // has none.
   int from = std::max(0, k + offset - 1);
   std::string_view rest = std::string_view(line).substr(std::min<size_t>(from, line.size()));
-  int x = std::max(0, static_cast<int>(line.size()) - k - offset + 1);
+  rest = rest.substr(0, static_cast<size_t>(RTrimLen(rest)));
+  int x = static_cast<int>(rest.size());
   if (t.PIdx < 0) AddP(key);
   if (wx == 12) t.AlarmIdx = t.PIdx;
   if (t.PIdx == 0) WxShow(0);
@@ -265,5 +276,7 @@ void Caprs(const std::string& dest, std::string& line, int k) {
   line += Three(speed);
   line += "/APRSc ";
   line += rest;
+  // The room made for the old-fix note is not part of the report.
+  line.resize(static_cast<size_t>(RTrimLen(line)));
   SetText(errs.TraceText, "Finished Caprs");
 }

@@ -376,8 +376,45 @@ void MoveCheck(std::string_view rec, float& moved, float& alarm) {
   if (t.PIdx >= 0 && t.PIdx == t.AlarmIdx && moved == 2) alarm = -1;
 }
 
-// A "%" or "&" in columns 18 to 43 of an 80-column record.
-static bool GarbledPosition(const std::string& rec) {
+// Degrees and minutes text of `degDigits` degree digits, "MM.mm" after them. Digits from the
+// end may be blanks (ambiguity), the degrees never.
+static bool DegMinOk(std::string_view s, int degDigits, int maxDeg) {
+  const size_t width = static_cast<size_t>(degDigits) + 5;
+  if (s.size() != width || s[static_cast<size_t>(degDigits) + 2] != '.') return false;
+  int deg = 0, minutes = 0, hundredths = 0;
+  bool blank = false;
+  for (size_t i = 0; i < width; ++i) {
+    if (i == static_cast<size_t>(degDigits) + 2) continue;
+    const char c = s[i];
+    int d = 0;
+    if (c == ' ' && i >= static_cast<size_t>(degDigits)) {
+      blank = true;
+    } else if (c >= '0' && c <= '9' && !blank) {
+      d = c - '0';
+    } else {
+      return false;
+    }
+    if (i < static_cast<size_t>(degDigits))
+      deg = deg * 10 + d;
+    else if (i < static_cast<size_t>(degDigits) + 2)
+      minutes = minutes * 10 + d;
+    else
+      hundredths = hundredths * 10 + d;
+  }
+  if (minutes >= 60) return false;
+  return deg < maxDeg || (deg == maxDeg && minutes == 0 && hundredths == 0);
+}
+
+bool PositionOnGlobe(std::string_view rec) {
+  if (rec.size() < 43) return false;
+  const char ns = rec[32], ew = rec[42];
+  if (ns != 'N' && ns != 'S' && ns != 'n' && ns != 's') return false;
+  if (ew != 'E' && ew != 'W' && ew != 'e' && ew != 'w') return false;
+  return DegMinOk(rec.substr(25, 7), 2, 90) && DegMinOk(rec.substr(34, 8), 3, 180);
+}
+
+bool GarbledPosition(const std::string& rec) {
+  if (rec.size() < 43) return false;
 #if defined(__SSE2__)
   // Columns 18-33 and 28-43 as two blocks of sixteen (they overlap).
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rec.data() + 17));
@@ -394,19 +431,19 @@ static bool GarbledPosition(const std::string& rec) {
 #endif
 }
 
-void ApplyPosit(std::string_view rec) {
+bool ApplyPosit(std::string_view rec) {
   tables.NewRec.assign(rec);
-  ApplyPosit();
+  return ApplyPosit();
 }
 
-void ApplyPosit() {
+bool ApplyPosit() {
   auto& t = tables;
-  if (t.PIdx < 0 || t.PIdx >= kListSlots) return;
+  if (t.PIdx < 0 || t.PIdx >= kListSlots) return false;
   t.ReportReady = 0;
   if (t.NewRec.size() != kPListWidth) t.NewRec = PRec(t.NewRec);
   const std::string& rec = t.NewRec;
   // A "%" or "&" among the position columns is a garbled or foreign report: keep the old record.
-  if (GarbledPosition(rec)) return;
+  if (GarbledPosition(rec)) return false;
   float moved = 0;
   MoveCheck(rec, moved, t.Alarm);
   t.LastMoved = moved;
@@ -462,6 +499,7 @@ void ApplyPosit() {
     StreetsOut();
     MarkFix();
   }
+  return !keepOwn;
 }
 
 bool HourChanged(int hour) {

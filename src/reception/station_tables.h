@@ -110,9 +110,15 @@ void ZeroMem();
 void OrderLists();
 
 // Applies tables.NewRec to P-List entry PIdx through the movement filter (ignored when PIdx < 0
-// or a position column holds "%" or "&").
-void ApplyPosit();
-void ApplyPosit(std::string_view rec);  // NewRec := rec, then ApplyPosit()
+// or a position column holds "%" or "&"). False when nothing was applied.
+bool ApplyPosit();
+bool ApplyPosit(std::string_view rec);  // NewRec := rec, then ApplyPosit()
+// A "%" or "&" in columns 18 to 43 of an 80-column record: a garbled or foreign report.
+bool GarbledPosition(const std::string& rec);
+// Columns 26-43 of a record hold a point on the globe: latitude DDMM.mm with N or S up to 90
+// degrees, longitude DDDMM.mm with E or W (either case) up to 180, minutes below 60. Blanks may
+// stand for trailing minute digits (position ambiguity: "3947.  N").
+bool PositionOnGlobe(std::string_view rec);
 // The movement filter: moved := 2 when `rec` differs enough from P-List entry PIdx (else the
 // threshold); alarm := -1 when the alarm station moved.
 void MoveCheck(std::string_view rec, float& moved, float& alarm);

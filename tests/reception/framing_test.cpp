@@ -119,6 +119,20 @@ TEST_F(FramingTest, LinesTable) {
        Out("Via?", "", ""),
        0,
        0},
+      {"Direct: a * in the information field is text",
+       "Direct",
+       {},
+       "N0ABC>APRS,WIDE1-1:>look *here*",
+       Out("New:", "N0ABC", "N0ABC     011230 >look *here*"),
+       1,
+       0},
+      {"Direct keeps a directly heard object",
+       "Direct",
+       {},
+       "W1AW>APRS:OBJ1     *011230z4400.00N/07000.00W/obj",
+       Out("New:", "OBJ1", WithSender("OBJ1      011230 *011230z4400.00N/07000.00W/obj", "<1AW>")),
+       1,
+       1},
       {"Direct keeps unmarked path",
        "Direct",
        {},
@@ -200,6 +214,15 @@ TEST_F(FramingTest, LinesTable) {
        "",
        {"N0ABC>APRS:>same"},
        "N0ABC>APRS,WIDE1*:>same",
+       Out("BCN:", "N0ABC", "N0ABC     011230 >same"),
+       1,
+       0},
+      // Compared as the record holds them: cut at its last column, without trailing blanks.
+      {"same beacon too long for the record", "", {k128}, k128, Out("BCN:", "N0ABC", rec128), 1, 0},
+      {"same beacon with trailing blanks",
+       "",
+       {"N0ABC>APRS:>same  "},
+       "N0ABC>APRS:>same  ",
        Out("BCN:", "N0ABC", "N0ABC     011230 >same"),
        1,
        0},
@@ -322,15 +345,110 @@ TEST_F(FramingTest, LinesTable) {
        Out("New:", "N0ABC", "N0ABC     011230 @FN31pr] !4505.xx"),
        1,
        0},
+      // Refused positions change no table: no P-List record, and a station first heard with one
+      // is not kept.
       {"position text with %",
        "",
        {"N0ABC>APRS:>base"},
        "N0ABC>APRS:!45%5.25N/12230.50W>",
-       Out("Add:", "N0ABC", "N0ABC     011230 !******/45%5.25N/12230.50W>"),
+       Out("Pos?", "N0ABC", ""),
+       1,
+       0},
+      {"latitude digits of 99 degrees",
+       "",
+       {},
+       "N0ABC>APRS:!9999.99N/10459.00W-",
+       Out("Pos?", "N0ABC", ""),
+       0,
+       0},
+      {"minutes of 60", "", {}, "N0ABC>APRS:!3960.00N/10459.00W-", Out("Pos?", "N0ABC", ""), 0, 0},
+      {"latitude past the pole",
+       "",
+       {},
+       "N0ABC>APRS:@011230z9000.01N/10459.00W-",
+       Out("Pos?", "N0ABC", ""),
+       0,
+       0},
+      {"longitude past 180",
+       "",
+       {},
+       "N0ABC>APRS:!3947.00N/18000.01E-",
+       Out("Pos?", "N0ABC", ""),
+       0,
+       0},
+      {"longitude minutes of 60",
+       "",
+       {},
+       "N0ABC>APRS:!3947.00N/10460.00W-",
+       Out("Pos?", "N0ABC", ""),
+       0,
+       0},
+      {"letters in the latitude",
+       "",
+       {},
+       "N0ABC>APRS:!39A7.00N/10459.00W-",
+       Out("Pos?", "N0ABC", ""),
+       0,
+       0},
+      {"no hemisphere letter",
+       "",
+       {},
+       "N0ABC>APRS:!3947.00X/10459.00W-",
+       Out("Pos?", "N0ABC", ""),
+       0,
+       0},
+      {"object off the globe",
+       "",
+       {"W1AW>APRS:>base"},
+       "W1AW>APRS:OBJ1     *011230z4400.00N/19000.00W/obj",
+       Out("Pos?", "OBJ1", ""),
+       1,
+       0},
+      {"the pole and the date line",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:!9000.00N/18000.00W-",
+       Out("Add:", "N0ABC", "N0ABC     011230 !******/9000.00N/18000.00W-"),
        1,
        1},
+      {"ambiguous position: blanks for the last digits",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:!3947.  N/10459.  W-",
+       Out("Add:", "N0ABC", "N0ABC     011230 !******/3947.  N/10459.  W-"),
+       1,
+       1},
+      {"ambiguous to the degree",
+       "",
+       {"N0ABC>APRS:>base"},
+       "N0ABC>APRS:!39  .  N/104  .  W-",
+       Out("Add:", "N0ABC", "N0ABC     011230 !******/39  .  N/104  .  W-"),
+       1,
+       1},
+      {"a blank before a digit is no ambiguity",
+       "",
+       {},
+       "N0ABC>APRS:!394 .5 N/10459.00W-",
+       Out("Pos?", "N0ABC", ""),
+       0,
+       0},
 
       // --- objects
+      // Nothing may take the place of the own record 0, which is transmitted as the own position.
+      {"object named like the own station",
+       "",
+       {},
+       "N1EVIL>APRS:N0CALL   *092345z1000.00N/02000.00E>x",
+       Out("My?:", "N1EVIL", ""),
+       0,
+       0},
+      {"kill of an object named like the own station",
+       "",
+       {"N1EVIL>APRS:>base"},
+       "N1EVIL>APRS:N0CALL   _092345z1000.00N/02000.00E>x",
+       Out("My?:", "N1EVIL", ""),
+       1,
+       0},
       {"live object",
        "",
        {"W1AW>APRS:>base"},
@@ -427,6 +545,9 @@ TEST_F(FramingTest, LinesTable) {
     if (c.pcount >= 0) {
       EXPECT_EQ(tables.PCount, c.pcount);
     }
+    // No received packet changes the own station's records.
+    EXPECT_EQ(RTrim(tables.PList[0]), "N0CALL    011200 @011200/3945.00N/10459.40W-own");
+    EXPECT_EQ(RTrim(tables.LList[0]), "N0CALL    011200 >VELT");
     cfg = Settings{};
   }
 }
@@ -456,6 +577,20 @@ TEST_F(FramingTest, DecodeEscapesControlBytesAnywhere) {
   }
 }
 
+// A compressed report repeated unchanged refreshes the L-List reception time (the rebuilt line's
+// padding is not part of the text compared).
+TEST_F(FramingTest, RepeatedCompressedReportRefreshesTheLatestTime) {
+  const std::string report =
+      "N0ABC>53KL1D:\x1c"
+      "AJPFZO*Sydney";  // an old fix, with a comment
+  DecodeLine(report);   // the first text: stamp and comment
+  const std::string text = Mid(tables.LList[1], 17);
+  timetags.HeardTag = "011240 ";
+  DecodeLine(report);
+  EXPECT_EQ(Mid(tables.LList[1], 11, 6), "011240");
+  EXPECT_EQ(Mid(tables.LList[1], 17), text);
+}
+
 TEST_F(FramingTest, LatestTextAndAllList) {
   DecodeLine("N0ABC>APRS:@011225z4505.25N/12230.50W>090/045Car");
   EXPECT_EQ(RTrim(tables.LList[1]), "N0ABC     011230 @011225/Car");
@@ -473,6 +608,10 @@ TEST_F(FramingTest, LatestTextAndAllList) {
 TEST_F(FramingTest, RawHeaderMarksDirectStations) {
   DecodeLine("N0ABC*>APRS:>zero");  // a marked source is not heard directly
   EXPECT_EQ(tables.RawHdr[1], Pad(" N0ABC*>APRS:", 80));
+  DecodeLine("N0ABC>APRS,WIDE1-1*:>a * in the text");  // the header's mark counts, not the text's
+  EXPECT_EQ(tables.RawHdr[1], Pad(" N0ABC>APRS,WIDE1-1*:", 80));
+  DecodeLine("N0XYZ>APRS:>*** direct ***");
+  EXPECT_EQ(tables.RawHdr[2], Pad("*N0XYZ>APRS:", 80));
   DecodeLine("N0ABC>APRS,WIDE1-1*,WIDE2-1:>one");
   EXPECT_EQ(tables.RawHdr[1], Pad(" N0ABC>APRS,WIDE1-1*,WIDE2-1:", 80));
   DecodeLine("N0ABC>APRS,WIDE1-1:>two");
@@ -529,6 +668,7 @@ namespace {
 TEST_F(FramingTest, DecodeStreamSplitsLinesAndSums) {
   const std::string input =
       "N0ABC>APRS:!4505.25N/12230.50W>a\r\n"
+      "N0XYZ>APRS:!9999.99N/10459.00W-\r\n"  // refused: neither printed nor counted as stored
       "\nN0ABC>APRS:>bee\r"
       "\x01\x02W1AW>APRS:>sea\n"
       "\n"
@@ -553,12 +693,13 @@ TEST_F(FramingTest, DecodeStreamSplitsLinesAndSums) {
   const std::string h = timetags.HeardTag;  // DecodeStream stamps with the clock's time
   EXPECT_EQ(slurp(out),
             "New:\tN0ABC\tN0ABC     " + h + "!******/4505.25N/12230.50W>a\n" +  // CR LF
+                "Pos?\tN0XYZ\t\n" +                                             // CR LF
                 "No>:\t\t\n" +                                                  // LF alone
                 "New:\tN0ABC\tN0ABC     " + h + ">bee\n" +                      // CR
                 // STX stays (it starts ARNAV data), so it is part of this source
                 "New:\t\\x02W1AW\t\\x02W1AW     " + h + ">sea\n" + "No>:\t\t\n" +
                 "New:\tW1AW\tW1AW      " + h + "@011230z4400.00N/07000.00W-\n");  // no end
-  EXPECT_EQ(slurp(sum), "lines 6  positions 2  stations 3\n");
+  EXPECT_EQ(slurp(sum), "lines 7  positions 2  stations 3\n");
 }
 
 // A failed read or write is not a finished run: the reason goes to the summary stream and the
