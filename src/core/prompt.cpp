@@ -77,22 +77,26 @@ std::string OneKey(std::string_view prompt) {
   return a;
 }
 
-std::string InputLine(std::string_view prompt, int maxLen, double timeout) {
-  PromptRow();
-  const int row = disp.N - 2;
-  constexpr int kFirstCol = 2, kWidth = 78;  // columns 2..79 of the prompt row
+namespace {
+
+// The typed-line editor: characters typed are shown from (row, col) in `width` columns after the
+// lead text (Backspace deletes, Esc clears) until Enter. With showFirst false the row keeps what
+// it shows until the first key.
+std::string ReadTyped(int row, int col, int width, std::string_view leadText, int maxLen,
+                      double timeout, bool showFirst) {
   std::string typed;
-  // The answer starts one blank after a prompt that does not end in one.
-  std::string lead(prompt);
-  if (!lead.empty() && lead.back() != ' ') lead += ' ';
+  std::string lead(leadText);
   auto show = [&] {
-    // Prompt and answer; when they no longer fit, the end of the line stays in view.
+    // When the line no longer fits, its end stays in view.
     std::string line = lead + typed;
-    if (static_cast<int>(line.size()) > kWidth - 1) line = Right(line, kWidth - 1);
-    PrintAt(row, kFirstCol, Pad(line, kWidth), TextFg(), TextBg());
-    Locate(row, kFirstCol + static_cast<int>(line.size()));
+    if (static_cast<int>(line.size()) > width - 1) line = Right(line, width - 1);
+    PrintAt(row, col, Pad(line, width), TextFg(), TextBg());
+    Locate(row, col + static_cast<int>(line.size()));
   };
-  show();
+  if (showFirst)
+    show();
+  else
+    Locate(row, col);
   ShowCursor(true);
   double lastKey = Now();
   for (;;) {
@@ -117,7 +121,24 @@ std::string InputLine(std::string_view prompt, int maxLen, double timeout) {
     show();
   }
   ShowCursor(false);
-  ErasePromptRow();
   prompts.LastTyped = typed;
   return typed;
+}
+
+}  // namespace
+
+std::string InputLine(std::string_view prompt, int maxLen, double timeout) {
+  PromptRow();
+  // The answer starts one blank after a prompt that does not end in one.
+  std::string lead(prompt);
+  if (!lead.empty() && lead.back() != ' ') lead += ' ';
+  // Columns 2..79 of the prompt row.
+  std::string typed = ReadTyped(disp.N - 2, 2, 78, lead, maxLen, timeout, true);
+  ErasePromptRow();
+  return typed;
+}
+
+std::string InputAt(int row, int col, int maxLen, double timeout) {
+  col = std::clamp(col, 1, kTextCols);
+  return ReadTyped(row, col, kTextCols - col + 1, "", maxLen, timeout, false);
 }

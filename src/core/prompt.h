@@ -22,6 +22,9 @@ std::string OneKey(std::string_view prompt);
 // Returns the line as typed (no upper-casing). maxLen limits the answer's length; timeout > 0
 // gives up after that many seconds without a key and returns what was typed.
 std::string InputLine(std::string_view prompt, int maxLen = 250, double timeout = 0);
+// The same typed line in place, from (row, col) to the end of the row; what the row shows stays
+// until the first key, and the answer stays shown afterwards.
+std::string InputAt(int row, int col, int maxLen = 250, double timeout = 0);
 
 struct PromptState {
   std::string LastTyped;  // the last line typed (shown by the crash report)

@@ -85,8 +85,9 @@ void AudioCallback(void*, Uint8* stream, int len) {
 
 void PlayTone(float hz, float ticks) {
   if (!audio || ticks <= 0) return;
-  // Below 37 Hz (or far above hearing) the classic SOUND was silent: a rest of the same length.
-  const double f = (hz >= 37 && hz <= 20000) ? hz : 0;
+  // Below 37 Hz, or at the edge of hearing (the Morse rests are 20000 Hz), the classic SOUND was
+  // silent: a rest of the same length. A square wave that high would only alias into a whine.
+  const double f = (hz >= 37 && hz < 15000) ? hz : 0;
   const long samples = long(ticks / kTicksPerSecond * audioRate);
   SDL_LockAudioDevice(audio);
   long queued = 0;

@@ -44,3 +44,7 @@ void NetConKey() {
 void NetConCaution() {
   // TODO: show the NETCON caution line while cycling is on
 }
+
+void QueryReply(float, const std::string&) {
+  // TODO: radius check, then the posit, beacon, objects and message lines due within the spread.
+}

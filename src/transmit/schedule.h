@@ -39,3 +39,6 @@ void XmtCmd();
 void NetConKey();
 // The caution line shown after every key while net-control cycling is on.
 void NetConCaution();
+// A query from another station: the own packets are rescheduled to answer it (delayFlag 1 adds
+// the random spread of a general query, 0 for a query addressed to this station).
+void QueryReply(float delayFlag, const std::string& packet);

@@ -10,6 +10,7 @@
 #include "display/geometry.h"
 #include "display/screens.h"
 #include "files/settings.h"
+#include "messaging/messages.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/frontend.h"
@@ -151,7 +152,8 @@ void ChooseUnprotoCmd() {
   if (On(cfg.GridMode)) u = "UN QTH";
   if (On(cfg.MeteorScatter) || On(cfg.SpaceMode)) {
     u = "UN " + OwnLocator();
-    // TODO: in meteor-scatter mode with an outgoing message line, "UN " + characters 4-9 of line 1.
+    // Meteor scatter sends its one message line to the addressee as the destination.
+    if (On(cfg.MeteorScatter) && msgs.OutCount > 0) u = "UN " + Mid(msgs.OutLine[1], 4, 6);
   }
   if (On(cfg.GameMode)) u = "UN GAME";
   tnc.UnprotoCmd = u;

@@ -12,6 +12,7 @@
 struct TncState {
   std::string UnprotoCmd = "UN APRS";   // UNPROTO command and destination, chosen at every init
   std::string LastPath = " VIA RELAY";  // path last given to the TNC; start-up sets it to DigiPath
+  std::string XmtPath;                  // path wanted for the packet about to be sent
   float LastLineTime = 0;               // day clock when the last converse line was written
   // SYSTEM\RESTORE.TNC, read before the quit dialog (OpenRestoreTnc).
   bool RestoreOpened = false;
