@@ -68,10 +68,7 @@ std::string Named(const char* name, int a, int b) {
 
 bool OnMap() { return disp.ScreenMode == "MAP"; }
 // The list screens that page with PgUp and PgDn and move the hooking circle.
-bool OnList() {
-  const std::string& m = disp.ScreenMode;
-  return Left(m, 2) == "LS" || Left(m, 6) == "POSITS" || m == "ALL" || m == "DXmsgs";
-}
+bool OnList() { return ListShown(); }
 int Hooked() { return tables.HookIdx; }
 
 // --- one-character keys ---------------------------------------------------------------------

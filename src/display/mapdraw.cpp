@@ -115,6 +115,7 @@ void PltLines() {
     ClearPage();
     labelCells.fill(false);
     view.CurX = 0, view.CurY = 0;
+    tables.HookCircX = -1;  // the hooked station's circle went with the old picture
     SetVisiblePage(disp.TwoPages ? 1 : 0);
   }
   MapSlot& slot = maps.Slots[view.Lock >= 0 ? view.Lock : maps.Slot];

@@ -307,7 +307,7 @@ void FindMap() {
   } else if (keys.PendingKey.empty()) {
     keys.PendingKey = mapdraw.KeyAbort;  // the key that stopped the drawing is the next command
   }
-  if (tables.HookIdx >= 0) PickOnMap();
+  if (tables.HookIdx >= 0) RepickOnMap();
   if (On(cfg.QthUnset)) QthHint();
   if (!On(syms.ShowAll)) ShowJust(syms.Filter);
   if (slot.Cut)

@@ -825,7 +825,7 @@ void ShowJustMenu() {
       syms.ShowAll = 0;
     }
   }
-  if (disp.ScreenMode == "POSITS")
+  if (Left(disp.ScreenMode, 6) == "POSITS")
     ListScreen('P');
   else
     PickMap();

@@ -3,6 +3,7 @@
 
 struct DxState {
   float Pending = 0;  // -1 while the DX display waits for a refresh
+  int MailCount = 0;  // DX mail-list lines 1..MailCount, kept in the raw-header slots
 };
 extern DxState dx;
 

@@ -50,11 +50,14 @@ void HookShow(int index) {
   float lat = 0, lon = 0;
   std::string table, code;
   GetPos(rec, lat, lon, table, code);
+  // The cursor goes onto the station; its marker and the circle are drawn on the map only, never
+  // over a list shown in its place.
+  const bool onMap = disp.ScreenMode == "MAP";
   if (lat == 0 && lon == 0)
-    CursorToCentre();
+    SetCursor(cfg.MapLat, cfg.MapLon);
   else
     SetCursor(lat, lon);
-  PlotCur();
+  if (onMap) PlotCur();
   int colour = 10;
   std::string label = " Cursr@ ";
   if (index == t.HookIdx) {
@@ -65,12 +68,14 @@ void HookShow(int index) {
   }
   const int n = disp.N;
   PrintAt(n - 3, 1, label + Left(rec, 9) + Space(24), colour, TextBg());
-  if (t.HookCircX >= 0) Circle(t.HookCircX, t.HookCircY, 20, 0);
-  // A station without a position is shown at the map centre, where the cursor went.
-  const bool placed = lat != 0 || lon != 0;
-  t.HookCircX = placed ? static_cast<int>(LonToX(lon)) : kScreenW / 2;
-  t.HookCircY = placed ? static_cast<int>(LatToY(lat)) : disp.y0;
-  Circle(t.HookCircX, t.HookCircY, 20, colour);
+  if (onMap) {
+    if (t.HookCircX >= 0) Circle(t.HookCircX, t.HookCircY, 20, 0);
+    // A station without a position is shown at the map centre, where the cursor went.
+    const bool placed = lat != 0 || lon != 0;
+    t.HookCircX = placed ? static_cast<int>(LonToX(lon)) : kScreenW / 2;
+    t.HookCircY = placed ? static_cast<int>(LatToY(lat)) : disp.y0;
+    Circle(t.HookCircX, t.HookCircY, 20, colour);
+  }
   PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 75), TextFg(), TextBg());
   if (FindL(Left(rec, 10)) >= 0) LHookInfo(t.LIdx);
   if (index == t.HookIdx && disp.ScreenMode == "MAP") {
@@ -131,11 +136,13 @@ void HookCmds(int index) {
   auto& t = tables;
   if (index < 0 || index > t.PCount) return;
   HookShow(index);
+  const std::string mode = disp.ScreenMode;
   std::string key;
   OneKey(key, "CMDS: Alarm, Change, Delete, HOME, Kill, Move, Track, UPlink, #Mark");
   HookKey(index, key);
   PrintAt(disp.N, 1, Space(80), TextFg(), TextBg());
-  if (disp.ScreenMode == "POSITS" && key != "D") PosRow(index);
+  // The display wrote over the list's lower rows: the list comes back with the row's new mark.
+  if (disp.ScreenMode == mode && key != "D") RedrawList();
 }
 
 void LHookKey(int lidx, const std::string& key) {
@@ -168,9 +175,11 @@ void LHookCmds(int lidx) {
   if (lidx < 0 || lidx > t.LCount) return;
   int p = FindP(Left(t.LList[lidx], 10));
   if (p >= 0) HookShow(p);
+  const std::string mode = disp.ScreenMode;
   std::string key;
   OneKey(key, "L-LIST HOOKED COMMANDS:   All beacons,  Create posit,  Delete,  HOMEmap");
   LHookKey(lidx, key);
+  if (disp.ScreenMode == mode && key != "D") RedrawList();
 }
 
 void StepNote(int dir) {

@@ -1,5 +1,14 @@
 #include "reception/other_data.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "display/geometry.h"
+#include "files/settings.h"
+#include "messaging/morse.h"
+#include "text/text.h"
+
 void AmtorRewrite(std::string& line, int& n) {
   // TODO: rebuild the header and the position text of an AMTOR-form "APRS DE" line.
   n = static_cast<int>(line.size());
@@ -18,12 +27,119 @@ void DxLine(std::string&, int, const std::string&, const std::string&) {
   // TODO: turn DX spots, talk, user and location lines into stations, list lines and objects.
 }
 
-void parseGdSq(const std::string&, int, const std::string&, std::string& position, int& ambiguity,
-               std::string& rest) {
-  // TODO: decode a four- or six-character locator into a position text with its spread.
-  position.clear();
-  ambiguity = 0;
-  rest = "c";
+namespace {
+
+// Character code at a 1-based position, 0 past the end.
+int Code(const std::string& t, int pos) {
+  return static_cast<unsigned char>(At(t, pos));
+}
+
+// A callsign character for the spread: the key is blank-padded, so a short call reads blanks.
+int CallCode(const std::string& call, int pos) {
+  const char c = At(call, pos);
+  return c ? static_cast<unsigned char>(c) : ' ';
+}
+
+bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The locator of the upper-cased text at start + 2 .. start + 7 as degrees (longitude WEST): the
+// field and square corner, plus the subsquare in the six-character form (with its small offset
+// into the subsquare). False when the square characters are not digits.
+bool Locator(const std::string& t, int start, bool six, float& lat, float& lon) {
+  lon = 1480.0f - 20.0f * Code(t, start + 2);
+  lat = 10.0f * Code(t, start + 3) - 740.0f;
+  const char c3 = At(t, start + 4), c4 = At(t, start + 5);
+  if (!Digit(c3) || !Digit(c4)) return false;
+  lon -= 2.0f * (c3 - '0');
+  lat += static_cast<float>(c4 - '0');
+  if (six) {
+    lon -= (5.0f * Code(t, start + 6) - 325.0f) / 60.0f + 0.02f;
+    lat += (Code(t, start + 7) - 65) * 2.5f / 60.0f + 0.01f;
+  }
+  return true;
+}
+
+bool InRange(float lat, float lon) {
+  return std::fabs(lat) < 90 && std::fabs(lon) < 180;
+}
+
+std::string ThreeDigits(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%03d", std::clamp(v, 0, 999));
+  return buf;
+}
+
+// The "^" code of a meteor-scatter station after its locator: beam heading and power.
+std::string MeteorRest(const std::string& t, int caret) {
+  int h = Code(t, caret + 1) - 48;
+  if (h > 16) h -= 7;
+  const int p = Code(t, caret + 2) - 48;
+  const int heading = h > 0 && h < 37 ? 10 * h : 0;
+  const int power = p > 0 && p < 10 ? 10 * p * p : 0;
+  return "?" + ThreeDigits(heading) + "/" + ThreeDigits(power) + " watts Meteor Scatter!";
+}
+
+}  // namespace
+
+void parseGdSq(const std::string& text, int start, const std::string& call, std::string& position,
+               int& ambiguity, std::string& rest) {
+  const std::string t = UCase(text);
+  const int len = static_cast<int>(t.size());
+  const bool six = At(t, start + 8) == ']' || On(cfg.GdSq);
+  float lat = 0, lon = 0;
+  const bool valid = Locator(t, start, six, lat, lon);
+  if (six) {
+    // The callsign spreads the stations of one subsquare a little apart.
+    lon -= (CallCode(call, 4) + CallCode(call, 3) - 110) / 1200.0f;
+    lat += (CallCode(call, 1) + CallCode(call, 2) - 110) / 2400.0f;
+    ambiguity = 1;
+    // "[EM12KX]^AB", or "[EM12KX] /^AB": the two code characters follow the "^".
+    if (len == start + 11 && At(t, start + 9) == '^')
+      rest = MeteorRest(t, start + 9);
+    else if (len == start + 13 && At(t, start + 11) == '^')
+      rest = MeteorRest(t, start + 11);
+    else
+      rest = "?" + Mid(text, start + 9);
+  } else {
+    lon -= 0.5f + (CallCode(call, 4) + CallCode(call, 3) - 96) / 32.0f;
+    lat += (CallCode(call, 1) + CallCode(call, 2) - 110) / 96.0f;
+    rest = "q" + Mid(text, start + 7);
+    ambiguity = 3;
+  }
+  if (!valid || !InRange(lat, lon)) {
+    position.clear();
+    rest = "c";
+    return;
+  }
+  std::string latText, lonText;
+  FmtPos(lat, lon, latText, lonText);
+  // The locator says no more than its size: the digits it cannot give are blanked.
+  if (ambiguity == 1) {
+    SetMid(latText, 7, " ");
+    SetMid(lonText, 8, " ");
+  } else {
+    SetMid(latText, 5, "   ");
+    SetMid(lonText, 6, "   ");
+  }
+  position = "/" + latText + "/" + lonText;
+  if (On(cfg.CwEnable)) SendCW(Mid(t, start + 2, 4));
+}
+
+bool GridCentre(const std::string& text, float& lat, float& lon) {
+  const std::string t = UCase(text);
+  const bool six = At(t, 8) == ']';
+  if (!Locator(t, 0, six, lat, lon)) return false;
+  // To the middle of the square (2 by 1 degrees) or subsquare (5 by 2.5 minutes).
+  if (six) {
+    lon -= 2.5f / 60 - 0.02f;
+    lat += 1.25f / 60 - 0.01f;
+  } else {
+    lon -= 1.0f;
+    lat += 0.5f;
+  }
+  return InRange(lat, lon);
 }
 
 void DXall() {

@@ -17,6 +17,9 @@ void DxLine(std::string& line, int k, const std::string& info, const std::string
 // "/DDMM.mmN/DDDMM.mmW" or empty, ambiguity digits and the rest of the report.
 void parseGdSq(const std::string& text, int start, const std::string& call, std::string& position,
                int& ambiguity, std::string& rest);
+// The middle of the square or subsquare of a locator typed as "[FM18]" or "[EM12KX]" (longitude
+// WEST); false when it is no locator.
+bool GridCentre(const std::string& text, float& lat, float& lon);
 
 // Alt-A: writes every DX call-area prefix at its place on the map.
 void DXall();

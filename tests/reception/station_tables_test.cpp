@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
 
 #include "core/world.h"
 #include "display/geometry.h"
+#include "display/lists.h"
 #include "display/screens.h"
 #include "files/settings.h"
 #include "messaging/mail.h"
@@ -238,7 +240,10 @@ TEST_F(TablesTest, UpdatesDrawOnTheMapPageBehindAList) {
     tables.PList[i] = Pad(Posit("W1AW", "3900.00N", "10500.00W"), 80);
     tables.TrackIdx = c.tracked ? i : -1;
     const bool listUp = std::string(c.mode) != "MAP";
-    if (listUp) {
+    const bool positions = std::string(c.mode) == "POSITS";
+    if (positions) {
+      ListScreen('P');
+    } else if (listUp) {
       ListPage();
       PrintAt(10, 1, "list text", 15, 0);
     }
@@ -250,9 +255,20 @@ TEST_F(TablesTest, UpdatesDrawOnTheMapPageBehindAList) {
     EXPECT_EQ(disp.ScreenMode, c.mode);
     EXPECT_FLOAT_EQ(cfg.MapLat, c.centreAfter);
     EXPECT_EQ(disp.MapPageValid, c.mapValidAfter);
-    if (listUp) {
+    if (positions) {
+      // The station's row is rewritten in place: the page is the list drawn afresh.
+      EXPECT_EQ(Mid(TextRow(0, 6 + i), 26, 8), c.lat);
+      const auto updated = screen.pages[0].px;
+      ListScreen('P');
+      // (The bottom row's track-memory gauge is not part of it: the move added a track record.)
+      const size_t rows = size_t(disp.h) * (disp.N - 1) * kScreenW;
+      EXPECT_TRUE(std::equal(updated.begin(), updated.begin() + rows, screen.pages[0].px.begin()))
+          << "symbol drawn over the list";
+    } else if (listUp) {
       EXPECT_TRUE(screen.pages[0].px == list.px) << "symbol drawn over the list";
       EXPECT_EQ(TextRow(0, 10), Pad("list text", 80));
+    }
+    if (listUp) {
       EXPECT_EQ(screen.active, 0);
       EXPECT_EQ(screen.visible, 0);
     } else {
