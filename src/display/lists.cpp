@@ -8,6 +8,7 @@
 #include "core/prompt.h"
 #include "core/world.h"
 #include "display/geometry.h"
+#include "display/mapdraw.h"
 #include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
@@ -530,6 +531,7 @@ void FindGrid(const std::string& answer) {
   cfg.MapLon = lon;
   if (cfg.MapRange < 128) cfg.MapRange = 64;
   if (cfg.MapRange > 512) cfg.MapRange = 512;
+  mapdraw.Plot = 'G';  // the grid-square plot, drawn with the map
   PickMap();
 }
 

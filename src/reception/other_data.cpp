@@ -47,7 +47,7 @@ bool Digit(char c) {
 // The locator of the upper-cased text at start + 2 .. start + 7 as degrees (longitude WEST): the
 // field and square corner, plus the subsquare in the six-character form (with its small offset
 // into the subsquare). False when the square characters are not digits.
-bool Locator(const std::string& t, int start, bool six, float& lat, float& lon) {
+bool LocatorDegrees(const std::string& t, int start, bool six, float& lat, float& lon) {
   lon = 1480.0f - 20.0f * Code(t, start + 2);
   lat = 10.0f * Code(t, start + 3) - 740.0f;
   const char c3 = At(t, start + 4), c4 = At(t, start + 5);
@@ -89,7 +89,7 @@ void parseGdSq(const std::string& text, int start, const std::string& call, std:
   const int len = static_cast<int>(t.size());
   const bool six = At(t, start + 8) == ']' || On(cfg.GdSq);
   float lat = 0, lon = 0;
-  const bool valid = Locator(t, start, six, lat, lon);
+  const bool valid = LocatorDegrees(t, start, six, lat, lon);
   if (six) {
     // The callsign spreads the stations of one subsquare a little apart.
     lon -= (CallCode(call, 4) + CallCode(call, 3) - 110) / 1200.0f;
@@ -130,7 +130,7 @@ void parseGdSq(const std::string& text, int start, const std::string& call, std:
 bool GridCentre(const std::string& text, float& lat, float& lon) {
   const std::string t = UCase(text);
   const bool six = At(t, 8) == ']';
-  if (!Locator(t, 0, six, lat, lon)) return false;
+  if (!LocatorDegrees(t, 0, six, lat, lon)) return false;
   // To the middle of the square (2 by 1 degrees) or subsquare (5 by 2.5 minutes).
   if (six) {
     lon -= 2.5f / 60 - 0.02f;

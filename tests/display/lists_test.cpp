@@ -370,6 +370,7 @@ TEST_F(ListsTest, FindAGridSquareCentresTheMap) {
     EXPECT_NEAR(cfg.MapLon, c.lon, 0.001);
     EXPECT_FLOAT_EQ(cfg.MapRange, c.rangeAfter);
     EXPECT_EQ(disp.ScreenMode, "MAP");
+    EXPECT_EQ(Left(TextRow(screen.active, 4), 9), " Grid-SQ ");  // the grid-square plot is on
   }
   keys.Type("[XX99");
   keys.Push("\r");
