@@ -176,6 +176,11 @@ void PollTnc() {
         tables.PIdx = station;
         ApplyPosit(newRec);
       }
+      // A burst may have named several waypoints: each comes as a line of its own.
+      if (second.empty() && !nav.Waypoints.empty()) {
+        second = nav.Waypoints.front();
+        nav.Waypoints.pop_front();
+      }
       if (second.empty()) break;
       line = second;
     }

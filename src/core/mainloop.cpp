@@ -170,6 +170,8 @@ void LoopPass() {
         GetNmeaFix();
         Housekeep();
         loop.Busy = true;
+      } else {
+        SkimNmea();
       }
     } else if (On(cfg.Hsp) && !On(cfg.OffGps)) {
       HspSwitch();

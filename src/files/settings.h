@@ -105,6 +105,11 @@ struct Settings {
   std::string MyAlias = "RELAY";  // the TNC's alias
   float Metric = kFalse;    // K/m: distances in kilometres
   float QthUnset = kFalse;  // the own position has not been set since the first-run setup
+  // GPS options of the setup menu (not in the file).
+  float GgaOnly = kFalse;   // GPS OPTNS GGA: fixes from GGA sentences only
+  float Timesync = kFalse;  // GPS OPTNS Timesync: the next GPS time sets the PC minutes (one-shot)
+  float NmeaLog = kFalse;   // the NMEA log file is open (GPS OPTNS NMEAlog)
+  float ErrChk = kFalse;    // the GPS error check against the surveyed position ("PDC")
 };
 
 extern Settings cfg;

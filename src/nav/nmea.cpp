@@ -1,33 +1,523 @@
 #include "nav/nmea.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "core/channels.h"
+#include "core/errors.h"
 #include "core/world.h"
+#include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
+#include "transmit/pause.h"
+#include "transmit/timetags.h"
 
 NavState nav;
 VELT_RESET_HOOK(nav = NavState{};);
 
-void GetNmeaFix() {
-  // TODO: read NMEA sentences from the device port for at most 3 s and update the own position.
+namespace {
+
+float Since(float t) {
+  return std::fabs(DaySeconds() - t);
 }
 
-void StreetsOut() {
-  // TODO: write one line per P-List station with a position to STREETS.GPS.
+// velt decode runs the packet path with no screen and no time to wait.
+bool Quiet() {
+  return framing.NoScreen;
+}
+
+void Note(int row, int col, std::string_view text, int colour) {
+  if (Quiet()) return;
+  PrintAt(row, col, text, TextFg(), TextBg());
+  int h = RowHeight();
+  Box((col - 1) * 8 - 2, (row - 1) * h, (col - 1 + static_cast<int>(text.size())) * 8 + 1, row * h,
+      colour);
+}
+
+void Status(std::string_view text, int colour) {
+  if (!Quiet()) ShowStatus(text, colour);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The text of the field starting at p, up to the next comma or "*" (or the end).
+std::string Field(const std::string& s, int p) {
+  if (p < 1 || p > static_cast<int>(s.size())) return {};
+  size_t e = s.find_first_of(",*", static_cast<size_t>(p - 1));
+  if (e == std::string::npos) e = s.size();
+  return s.substr(static_cast<size_t>(p - 1), e - static_cast<size_t>(p - 1));
+}
+
+// A field cut to its first three characters (course or speed); a shorter one is zero-filled on
+// the left, so the record keeps its columns ("5" -> "005").
+std::string Three(const std::string& f) {
+  std::string t = Left(f, 3);
+  while (t.size() < 3) t.insert(t.begin(), '0');
+  return t;
+}
+
+// Latitude or longitude minutes cut to the record's width; a receiver that sends fewer decimals
+// gets zeros, so no comma of the sentence lands in the position text.
+std::string Coord(const std::string& f, int width) {
+  std::string t = Left(f, width);
+  if (t.size() < static_cast<size_t>(width) && t.find('.') == std::string::npos) t += '.';
+  while (t.size() < static_cast<size_t>(width)) t += '0';
+  return t;
+}
+
+// Altitude in feet as "/A=" + 6 digits of whole feet; the sign is lost.
+std::string AltText(double feet) {
+  double f = std::fabs(feet);
+  if (!(f < 999999)) f = 999999;
+  char b[16];
+  std::snprintf(b, sizeof b, "/A=%06d", static_cast<int>(f));
+  return b;
+}
+
+// The position after the n-th comma at or after p, 0 when the text has fewer.
+int AfterCommas(const std::string& s, int p, int n) {
+  for (int i = 0; i < n; ++i) {
+    int c = InstrChar(p, s, ',');
+    if (c == 0) return 0;
+    p = c + 1;
+  }
+  return p;
+}
+
+// The UTC day of month for a sentence time of hour h: the date of the PC clock turned to UTC,
+// moved a day when the sentence's hour lies more than 12 hours from the PC's (a PC clock a little
+// off either side of midnight still gives the receiver's date).
+int UtcDay(int h) {
+  double e = CurrentClock().LocalEpoch();
+  if (!On(cfg.UtcClock)) e -= static_cast<double>(cfg.TimeZone) * 3600.0;
+  int pcHour = LocalTimeOf(e).hour;
+  if (h - pcHour > 12) e -= 86400;
+  if (pcHour - h > 12) e += 86400;
+  return LocalTimeOf(e).day;
+}
+
+// Timesync: the PC clock takes the receiver's minutes and seconds. The hour stays the PC's own,
+// taken as the one nearest the PC time, so 10:59:58 with a receiver at :00:05 becomes 11:00:05.
+void TimeSync(int mm, int ss) {
+  cfg.Timesync = kFalse;
+  LocalTime now = LocalTimeOf(CurrentClock().LocalEpoch());
+  int pc = now.minute * 60 + now.second, gps = mm * 60 + ss;
+  int hour = now.hour;
+  if (gps - pc > 1800) hour -= 1;
+  if (pc - gps > 1800) hour += 1;
+  hour = (hour + 24) % 24;
+  if (SetLocalClock(hour, mm, ss)) {
+    Note(1, 17, " * PC now locked to GPS mins *", 10);
+  } else {
+    // Only velt.ini may allow setting the machine's clock.
+    Note(1, 17, " * PC clock not set (velt.ini) *", 12);
+  }
+  if (!Quiet()) Beep();
+}
+
+void LogSentence(const std::string& key, const std::string& text) {
+  if (!On(cfg.NmeaLog) || nav.LogName.empty()) return;
+  // A log that cannot be written (a full disk) shows its file note; the fix goes on.
+  errs.FileName = nav.LogName;
+  Guarded([&] { AppendTextLine(nav.LogName, Pad(key, 10) + text); });
+}
+
+bool OwnStation() {
+  return tables.PIdx == 0;
+}
+
+// The pending report belongs to station i and is young enough to be completed (2.2 s).
+bool PendingFor(int i) {
+  return i >= 0 && tables.PendIdx == i && nav.PendTime != 0 && Since(nav.PendTime) < 2.2f;
+}
+
+// Course/speed into columns 45-51 of the pending report, which is then complete.
+void CompletePending(const std::string& cs) {
+  std::string v = cs;
+  if (OwnStation() && On(cfg.Qrt)) v = Left(v, 4) + "QRT";
+  if (nav.PendLine.size() < kPListWidth) nav.PendLine = Pad(nav.PendLine, kPListWidth);
+  SetMid(nav.PendLine, 45, v);
+  nav.VtgDone = kTrue;
+}
+
+// The course/speed of a VTG or RMC, and the own vehicle heading from it (DF active, moving
+// faster than 4 knots by the classic character comparison, so "4.5" counts and "004" does not).
+std::string CourseSpeed(const std::string& course, const std::string& speed) {
+  if (OwnStation() && DfActive() && speed > "004") nav.VehHeading = static_cast<float>(Val(course));
+  return course + "/" + speed;
+}
+
+// The altitude-only sentences (Garmin $PGRMZ, and GLB three characters further on): /A= into
+// column 70 of the station's record.
+void AltitudeOnly(const std::string& s, int k, int p) {
+  float err = 0;
+  p += 1;
+  NextComma(s, p, err);
+  if (On(err) || p - 1 <= k + 8) return;  // no comma, or an empty altitude
+  double alt = Val(Mid(s, k + 8, p - 1 - (k + 8)));
+  if (UCase(Mid(s, p, 1)) == "M") alt *= 3.2804;
+  if (tables.PIdx >= 0 && tables.PIdx < kListSlots) {
+    std::string& rec = tables.PList[tables.PIdx];
+    if (rec.size() < kPListWidth) rec = Pad(rec, kPListWidth);
+    SetMid(rec, 70, AltText(alt));
+  }
+}
+
+}  // namespace
+
+bool NmeaSumOk(std::string_view s) {
+  size_t star = s.find('*');
+  if (star == std::string_view::npos) return true;  // older receivers and many packets send none
+  if (star + 3 > s.size()) return false;            // cut off in the middle of its checksum
+  int hi = HexDigit(s[star + 1]), lo = HexDigit(s[star + 2]);
+  if (hi < 0 || lo < 0) return false;
+  unsigned sum = 0;
+  for (size_t i = (!s.empty() && s[0] == '$') ? 1 : 0; i < star; ++i)
+    sum ^= static_cast<unsigned char>(s[i]);
+  return static_cast<int>(sum) == hi * 16 + lo;
+}
+
+std::string NmeaSum(std::string_view body) {
+  unsigned sum = 0;
+  for (size_t i = (!body.empty() && body[0] == '$') ? 1 : 0; i < body.size(); ++i) {
+    if (body[i] == '*') break;
+    sum ^= static_cast<unsigned char>(body[i]);
+  }
+  char b[8];
+  std::snprintf(b, sizeof b, "*%02X", sum & 0xFF);
+  return b;
+}
+
+void NextComma(const std::string& s, int& p, float& err) {
+  // A position outside the text (a sentence cut short, a bad offset) finds no comma.
+  if (p < 1 || p > static_cast<int>(s.size()) + 1) {
+    Status(" Can't find comma ", 12);
+    err = kTrue;
+    p = 1;
+    return;
+  }
+  int c = InstrChar(p, s, ',');
+  if (c == 0)
+    err = kTrue;
+  else
+    p = c + 1;
+  if (At(s, p) == ',') err = kTrue;
+}
+
+void GpsTime(const std::string& s, int& p, std::string& stamp) {
+  stamp = "*******/";
+  int c = p >= 1 ? InstrChar(p, s, ',') : 0;
+  if (c == 0) return;
+  p = c + 1;
+  std::string t = Left(Field(s, p), 6);
+  bool digits = t.size() >= 4;
+  for (size_t i = 0; i < t.size() && digits; ++i) digits = t[i] >= '0' && t[i] <= '9';
+  if (!digits) return;  // an empty or garbled time field: no time
+  int hh = static_cast<int>(Val(Left(t, 2)));
+  char day[4];
+  std::snprintf(day, sizeof day, "%02d", UtcDay(hh) % 100);
+  stamp = "@" + std::string(day) + Left(t, 4) + "z";
+  if (On(cfg.Timesync) && t.size() >= 6)
+    TimeSync(static_cast<int>(Val(Mid(t, 3, 2))), static_cast<int>(Val(Mid(t, 5, 2))));
+}
+
+void GpsLatLon(const std::string& s, int& p, std::string& pos, float& err) {
+  NextComma(s, p, err);
+  std::string lat = Coord(Field(s, p), 7);
+  NextComma(s, p, err);
+  std::string ns = Mid(s, p, 1);
+  NextComma(s, p, err);
+  std::string lon = Coord(Field(s, p), 8);
+  NextComma(s, p, err);
+  std::string ew = Mid(s, p, 1);
+  if (ns != "N" && ns != "S") err = kTrue;
+  if (ew != "E" && ew != "W") err = kTrue;
+  for (char c : lat + lon)
+    if ((c < '0' || c > '9') && c != '.') err = kTrue;
+  pos = lat + Pad(ns, 1) + "/" + lon + Pad(ew, 1);
+  if (On(err) && OwnStation()) Note(1, 17, " BAD NMEA L/L: " + Pad(Left(Mid(s, 1), 19), 19), 12);
+}
+
+void NMEA(std::string& line, int k, const std::string& key, std::string& newRec) {
+  auto& t = tables;
+  const std::string& s = line;
+  // 1. Where the sentence came from.
+  const std::string source = k > 4 ? "/raw*" : "/VELT";
+  // A GPS streams between reads, so sentences spliced from two halves do arrive: their checksum
+  // tells.
+  if (!NmeaSumOk(std::string_view(s).substr(std::min(s.size(), static_cast<size_t>(k))))) {
+    SetText(t.Tag, "Chk?");
+    if (k <= 4) Status(" NMEA checksum bad", 12);
+    return;
+  }
+  // 2. The station.
+  if (FindP(key) < 0) AddP(key);
+  // 3. Symbol, type, the comma after the sentence name.
+  const std::string sym = StnSymbol(key);
+  std::string type = Mid(s, k + 4, 3);
+  int p = k + 7;
+  if (t.Tag != "LN2:") t.Tag = type + ":";
+  const bool own = OwnStation();
+
+  bool making = false;
+  float err = 0;
+  std::string stamp, pos, cs, status, alt;
+  // 4. One branch per sentence type.
+  if (type == "RMZ" || type == "GLB") {
+    if (type == "GLB") {
+      k += 3;
+      p += 3;
+    }
+    AltitudeOnly(s, k, p);
+    return;
+  } else if (type == "GGA" && (On(cfg.GgaOnly) || !On(nav.FixTaken))) {
+    if (own) nav.VehHeading = 0;
+    nav.FixTaken = kTrue;
+    making = true;
+    if (!Quiet()) Wait(0.2f);
+    cs = "GGA/NUL";
+    if (On(cfg.GgaOnly) && !Quiet()) {
+      std::string shown = Pad(" GGA DATA:  " + Mid(s, k + 8), 80);
+      PrintAt(disp.N - 2, 1, shown, TextFg(), TextBg());
+      Box(0, YPos(3), 639, YPos(2) - 1, 15);
+    }
+    GpsTime(s, p, stamp);
+    GpsLatLon(s, p, pos, err);
+    if (On(err)) {
+      nav.FixTaken = 0;
+      status = "/Bad Lat/Long";
+    } else {
+      status = At(s, p + 2) == '1' ? "/good GGA FIX" : "/Last gps fix";
+      // Quality, satellites and HDOP, then the altitude and its unit. A receiver that stops
+      // before them (the PACCOMM tracker) still gives the fix.
+      int hdop = AfterCommas(s, p, 3);
+      if (hdop == 0 || hdop > static_cast<int>(s.size())) {
+        status = "/PACCOMM  3.1";
+      } else {
+        int a = AfterCommas(s, hdop, 1);
+        int unit = a ? AfterCommas(s, a, 1) : 0;
+        std::string f = a ? Field(s, a) : std::string();
+        if (!f.empty() && unit) {
+          double v = Val(f);
+          if (UCase(Mid(s, unit, 1)) == "M") v *= 3.2804;
+          alt = AltText(v);
+        }
+      }
+      LogSentence(key, s);
+    }
+  } else if (type == "GLL" && !On(nav.FixTaken) && !On(cfg.GgaOnly)) {
+    if (own) nav.VehHeading = 0;
+    nav.FixTaken = kTrue;
+    making = true;
+    if (!Quiet()) Wait(0.2f);
+    status = "/Last GLL fix";
+    stamp = timetags.TimeTag;
+    cs = "GLL/NUL";
+    GpsLatLon(s, p, pos, err);
+    if (Mid(s, k + 2, 2) == "LC") {
+      status = "/Last LOR fix";
+      SetText(t.Tag, "LOR:");
+    }
+    if (On(err)) nav.FixTaken = 0;
+  } else if (type == "VTG" && On(nav.FixTaken)) {
+    nav.FixDone = kTrue;
+    if (PendingFor(t.PIdx)) {
+      float e = 0;
+      NextComma(s, p, e);  // field 1: course, degrees true
+      std::string course = Field(s, p);
+      int sp = AfterCommas(s, p, 4);  // field 5: speed, knots
+      std::string speed = sp ? Field(s, sp) : std::string();
+      if (course.empty() || speed.empty()) e = kTrue;
+      CompletePending(On(e) ? "VTG/ERR" : CourseSpeed(Three(course), Three(speed)));
+    }
+  } else if (type == "RMC" && !On(cfg.GgaOnly)) {
+    making = true;
+    nav.FixDone = kTrue;
+    GpsTime(s, p, stamp);
+    NextComma(s, p, err);
+    if (At(s, p) == 'V') err = kTrue;  // the receiver's warning: no valid fix
+    GpsLatLon(s, p, pos, err);
+    // Speed (knots) and course (degrees true); either missing gives NUL/NUL.
+    int sp = AfterCommas(s, p, 1);
+    int co = sp ? AfterCommas(s, sp, 1) : 0;
+    std::string speed = sp ? Field(s, sp) : std::string();
+    std::string course = co ? Field(s, co) : std::string();
+    status = "/good RMC Fix";
+    cs = speed.empty() || course.empty() ? "NUL/NUL" : CourseSpeed(Three(course), Three(speed));
+    LogSentence(key, s);
+    // A receiver that sends GGA and RMC each second: the RMC completes the GGA report still
+    // pending, as a VTG would, rather than making a second report that the older GGA (without
+    // course and speed) would overwrite 2.3 s later.
+    if (!On(err) && PendingFor(t.PIdx)) {
+      making = false;
+      CompletePending(cs);
+    }
+  }
+
+  // 5. The report.
+  if (making && !On(err)) {
+    if (own && On(cfg.Qrt)) cs = Left(cs, 4) + "QRT";
+    std::string rpt =
+        Pad(key, 10) + timetags.HeardTag + stamp + pos + sym + cs + source + status + alt;
+    rpt = Pad(Left(rpt, kPListWidth), kPListWidth);
+    if (On(cfg.ErrChk)) GpsErrChk(rpt);
+    newRec = rpt;
+    if (type != "RMC") {
+      if (t.PendIdx >= 0 && nav.PendTime != 0) {
+        nav.Displaced = t.PendIdx;
+        nav.DisplacedLine = nav.PendLine;
+      }
+      nav.PendLine = rpt;
+      float now = DaySeconds();
+      nav.PendTime = now != 0 ? now : 0.001f;  // 0 means none
+      t.PendIdx = t.PIdx;
+    } else {
+      t.ReportReady = kTrue;
+    }
+    // Only the own receiver's fixes count for the next device read (a $GP packet heard does not
+    // hold it back) and for the own position being set.
+    if (own) {
+      nav.LastFix = DaySeconds();
+      cfg.QthUnset = kFalse;
+    }
+    Status(" Got good " + type + " fix...", 10);
+  }
+  // 6. A GPS sharing the TNC port: the port goes back to the TNC once the fix is complete, and
+  // what the TNC side received meanwhile is GPS text, discarded.
+  if (On(cfg.Hsp) && On(nav.FixDone) && own) {
+    Status(" Got complete " + type + " fix...", 10);
+    WriteMcr(ReadMcr() | kDtr | kRts);
+    nav.LastFix = DaySeconds();
+    FlushTnc();
+    chan.TncBuffer.clear();
+  }
+  // 7. The VIEW screen keeps its status-row box.
+  if (!Quiet() && disp.ScreenMode == "VIEW") Box(0, 0, 639, RowHeight(), 3);
+}
+
+void GetNmeaFix() {
+  auto& t = tables;
+  Status(" Getting NMEA fix... ", 10);
+  // A flooding port loses 250 bytes at a time.
+  while (DeviceWaiting() > 500) DeviceRead(250);
+  nav.FixTaken = 0;
+  nav.FixDone = 0;
+  const float start = DaySeconds();
+  const std::string key = Pad(Left(t.PList[0], 10), 10);
+  while (Since(start) < 3 && !On(nav.FixDone)) {
+    // One whole line: text is gathered until its CR or LF, so a sentence still arriving is
+    // never taken in halves.
+    size_t end = nav.DevText.find_first_of("\r\n");
+    if (end == std::string::npos) {
+      int n = DeviceWaiting();
+      if (n > 0) {
+        nav.DevText += DeviceRead(n);
+        continue;
+      }
+      // The rest of a sentence is on its way: wait for it; otherwise the read is over.
+      if (nav.DevText.empty() || !chan.Device) break;
+      Idle(0.02);
+      continue;
+    }
+    std::string line = nav.DevText.substr(0, end);
+    nav.DevText.erase(0, end + 1);
+    if (line.empty() || line[0] != '$') continue;  // a stray line feed, or the tail of a sentence
+    t.PIdx = 0;
+    t.ReportReady = 0;
+    nav.Displaced = -1;
+    nav.VtgDone = 0;
+    std::string newRec;
+    NMEA(line, 0, key, newRec);
+    if (nav.Displaced >= 0) {
+      t.PIdx = nav.Displaced;
+      nav.Displaced = -1;
+      ApplyPosit(nav.DisplacedLine);
+    }
+    if (On(nav.VtgDone)) {
+      // The pending report is complete: no reason to wait for the main loop.
+      t.PIdx = t.PendIdx;
+      t.PendIdx = -1;
+      nav.PendTime = 0;
+      nav.VtgDone = 0;
+      ApplyPosit(nav.PendLine);
+    }
+    if (On(t.ReportReady)) {
+      t.PIdx = 0;
+      ApplyPosit(newRec);
+    }
+  }
+  if (nav.DevText.size() > 512) nav.DevText.clear();  // no line end in sight: noise
+}
+
+void SkimNmea() {
+  if (DeviceWaiting() > 500) {
+    DeviceRead(DeviceWaiting() - 250);
+    nav.DevText.clear();  // what it held no longer joins what is left
+  }
+}
+
+void NmeaToRpt(std::string& line) {
+  if (At(line, 1) != '$' || !NmeaSumOk(line)) return;
+  auto& t = tables;
+  // A replay neither sets the clock nor speaks for the own receiver.
+  const float sync = cfg.Timesync;
+  const int pidx = t.PIdx;
+  cfg.Timesync = kFalse;
+  t.PIdx = -1;
+  const std::string type = Mid(line, 4, 3);
+  float err = 0;
+  int p = 7;
+  bool known = true;
+  std::string stamp, pos;
+  if (type == "GGA") {
+    GpsTime(line, p, stamp);
+    GpsLatLon(line, p, pos, err);
+    if (!On(err)) nav.RpCs = "GGA/NUL";
+  } else if (type == "VTG") {
+    NextComma(line, p, err);           // field 1: course
+    int sp = AfterCommas(line, p, 4);  // field 5: speed, knots
+    std::string course = Field(line, p), speed = sp ? Field(line, sp) : std::string();
+    if (course.empty() || speed.empty()) err = kTrue;
+    nav.RpCs = On(err) ? "VTG/ERR" : Three(course) + "/" + Three(speed);
+    if (nav.RpPos.empty()) err = kTrue;  // nothing to give a course to yet
+  } else if (type == "RMC") {
+    GpsTime(line, p, stamp);
+    NextComma(line, p, err);
+    if (At(line, p) == 'V') err = kTrue;
+    GpsLatLon(line, p, pos, err);
+    int sp = AfterCommas(line, p, 1);
+    int co = sp ? AfterCommas(line, sp, 1) : 0;
+    std::string speed = sp ? Field(line, sp) : std::string();
+    std::string course = co ? Field(line, co) : std::string();
+    if (!On(err))
+      nav.RpCs = speed.empty() || course.empty() ? "NUL/NUL" : Three(course) + "/" + Three(speed);
+  } else {
+    known = false;
+  }
+  cfg.Timesync = sync;
+  t.PIdx = pidx;
+  if (!known || On(err)) return;
+  if (!pos.empty()) {
+    nav.RpStamp = stamp;
+    nav.RpPos = pos;
+  }
+  line = Space(10) + timetags.HeardTag + nav.RpStamp + nav.RpPos + "/" + nav.RpCs;
 }
 
 void MarkFix() {
   nav.LastFix = DaySeconds();
-}
-
-void CloseNmeaLog() {
-  // TODO: close the NMEA log file when one is open.
-}
-
-void NMEA(std::string&, int, const std::string&, std::string&) {
-  // TODO: decode GGA, GLL, VTG, RMC and RMZ sentences into the station's report line.
 }
 
 std::string StnSymbol(const std::string& key) {
@@ -62,10 +552,6 @@ std::string StnSymbol(const std::string& key) {
     }
   }
   return std::string(1, sym);
-}
-
-void NmeaOut(int) {
-  // TODO: write GGA and VTG sentences for the station
 }
 
 void ForgetFix() {

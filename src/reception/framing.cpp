@@ -172,7 +172,8 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
         int k = 15;
         ArnavParse(line, k, second);
         t.ReportReady = kTrue;
-        newRec = Pad(Pad(Left(t.PList[0], 17), 17) + Mid(line, k + 1), kPListWidth);
+        newRec = Pad(Pad(Left(t.PList[0], 10), 10) + timetags.HeardTag + Mid(line, k + 1),
+                     kPListWidth);
         t.Tag = "ARN:" + newRec;
         n = static_cast<int>(line.size());
         return;
