@@ -77,20 +77,16 @@ int main(int argc, char** argv) {
     RunScreenTest();
     ExitProgram(0);
   }
+  // An error that reaches no boundary ends in the crash report (out of memory with its own text);
+  // either way the exit path runs: snapshot, the demo's child ended, the channels closed.
   try {
-    Startup();
-    BeginKeyScript();
-    MainLoop();
+    CrashBoundary([] {
+      Startup();
+      BeginKeyScript();
+      MainLoop();
+    });
   } catch (const ProgramExit& e) {
     ExitProgram(e.code);
-  } catch (const VeltError& e) {
-    // An error that reached no boundary: the crash report.
-    try {
-      if (!e.reported) HandleError(e);
-      FatalReport(e.number);
-    } catch (const ProgramExit& x) {
-      ExitProgram(x.code);
-    }
   }
   ExitProgram(0);
 }

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
-#include "platform/frontend.h"
 #include "core/channels.h"
 #include "core/prompt.h"
 #include "core/world.h"
 #include "files/settings.h"
 #include "platform/clock.h"
+#include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -88,6 +89,36 @@ ErrorAction HandleError(const VeltError& e) {
 }
 
 void InstallErrorHandler() { SetErrorHandler(&HandleError); }
+
+int ErrorNumberOf(const std::exception& e) {
+  if (const auto* v = dynamic_cast<const VeltError*>(&e)) return v->number;
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;
+  return 51;  // internal error
+}
+
+void CrashBoundary(void (*f)()) {
+  int number = 0;
+  bool reported = false;
+  try {
+    f();
+    return;
+  } catch (const ProgramExit&) {
+    throw;
+  } catch (const VeltError& e) {
+    number = e.number;
+    reported = e.reported;
+    if (!reported) HandleError(e);
+  } catch (const std::exception& e) {
+    number = ErrorNumberOf(e);
+    std::fprintf(stderr, "velt: %s\n", e.what());
+    HandleError(VeltError(number, e.what()));
+  } catch (...) {
+    number = 51;
+    HandleError(VeltError(number, "unknown exception"));
+  }
+  // An error the handler would go on after has no boundary left to go on from.
+  FatalReport(number);
+}
 
 std::string FatalText(int number) {
   std::string t = "\n***\n";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <exception>
 #include <string>
 
 #include "platform/velt_error.h"
@@ -43,6 +44,13 @@ void Guarded(F&& f) {
     if (!e.reported) HandleError(e);
   }
 }
+
+// The outermost boundary: runs f; any exception that gets out of it goes through the error
+// handler as well: out of memory as error 7 ("OUT OF MEMORY!"), anything else (a range error, a
+// logic fault) as the crash report of error 51. ProgramExit passes on.
+void CrashBoundary(void (*f)());
+// The error number an exception that is not a VeltError goes through the handler with.
+int ErrorNumberOf(const std::exception& e);
 
 // The crash report: the diagnostic lines and "OOOPS! ERR number " on screen and on stderr, the
 // wait for Enter (headless: the key script or at most 20 s), then ProgramExit{1}.

@@ -208,6 +208,8 @@ std::string WaitAnyKey() {
 
 void QuitCommand() {
   int n = disp.N;
+  // The exit snapshot shows the station as it was when quitting began, not the texts below.
+  TakeExitSnapshot();
   // The TNC hand-back reads its lines from this file; a missing one is said and quitting goes on.
   Guarded(OpenRestoreTnc);
   static const char* const kExplain[] = {
@@ -224,10 +226,13 @@ void QuitCommand() {
   std::string k = UCase(WaitAnyKey());
   if (k != "Q") {
     ClearQuitRequest();         // a window close answered with another key is a declined quit
+    DropExitSnapshot();
     tnc.RestoreOpened = false;  // closes the file; the next Quit reads it again
     RestorePortTable();
-    PromptRow();
-    Print("VELT HAS RESUMED PROCESSING... Enter next VELT command...");
+    // On the prompt row, but in no yellow box: nothing waits for the user now.
+    ErasePromptRow();
+    PrintAt(n - 2, 2, "VELT HAS RESUMED PROCESSING... Enter next VELT command...", TextFg(),
+            TextBg());
     return;
   }
   if (On(cfg.TncPresent)) TncRestore();

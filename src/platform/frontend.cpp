@@ -115,12 +115,26 @@ void ClearQuitRequest() { quitRequested = false; }
 void AddExitHook(void (*hook)()) { ExitHooks().push_back(hook); }
 void SetQuitAction(void (*action)()) { quitAction = action ? action : DefaultQuit; }
 
+namespace {
+bool exitSnapTaken = false;
+}
+
+void TakeExitSnapshot() {
+  if (opts.snapshotOnExit.empty()) return;
+  Snap(opts.snapshotOnExit);
+  exitSnapTaken = true;
+}
+
+void DropExitSnapshot() {
+  exitSnapTaken = false;
+}
+
 void ExitProgram(int code) {
   static bool exiting = false;
   if (!exiting) {
     exiting = true;
     for (auto hook : ExitHooks()) hook();
-    if (!opts.snapshotOnExit.empty()) Snap(opts.snapshotOnExit);
+    if (!opts.snapshotOnExit.empty() && !exitSnapTaken) Snap(opts.snapshotOnExit);
     StopFrontEnd();
   }
   std::fflush(nullptr);

@@ -33,6 +33,11 @@ void ClearQuitRequest();  // the quit was declined (the Q command's question ans
 // snapshot is written, the front end is closed, and the process exits with `code`.
 [[noreturn]] void ExitProgram(int code);
 void AddExitHook(void (*hook)());
+// The exit snapshot (--snapshot-on-exit), taken now, when quitting begins, so that it shows the
+// station as the user left it rather than the quit texts; ExitProgram then writes no other one.
+// DropExitSnapshot: the quit was declined, the exit takes its snapshot as usual.
+void TakeExitSnapshot();
+void DropExitSnapshot();
 // What the key script's `quit`, the end of the script and SIGINT/SIGTERM do; ExitProgram(0) until
 // the core installs its own (which may unwind to main instead).
 void SetQuitAction(void (*action)());

@@ -340,7 +340,7 @@ void TncTalk(const std::string& kind, const std::string& note) {
   }
   ListPage();
   ClearPage();
-  PromptRow();
+  // The prompt row without its yellow box: nothing waits for the user now.
   PrintAt(disp.N - 2, 2, "VELT HAS RESUMED PROCESSING... Enter next VELT command...", TextFg(),
           TextBg());
   if (kind == "G") WriteMcr(ReadMcr() | kDtr | kRts);
@@ -399,11 +399,10 @@ void DeviceTalk() {
 void OpenRestoreTnc() {
   tnc.RestoreOpened = true;
   tnc.RestoreLines.clear();
-  try {
-    tnc.RestoreLines = ReadTextLines("SYSTEM\\RESTORE.TNC");
-    tnc.RestoreFound = true;
-  } catch (const VeltError&) {
-    tnc.RestoreFound = false;
+  // A missing file goes to the error handler like the init files ("RESTORE.TNC-NotFound" and
+  // its tones), and is said on the quit screen too.
+  tnc.RestoreFound = ReadCommandFile("RESTORE.TNC", tnc.RestoreLines);
+  if (!tnc.RestoreFound) {
     PrintAt(disp.N - 3, 1, "File SYSTEM\\RESTORE.TNC not found!...", 14, TextBg());
   }
 }

@@ -1,16 +1,17 @@
 #include "core/errors.h"
 
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "core/channels.h"
-#include "reception/station_tables.h"
-
+#include "core_fixture.h"
 #include "display/screens.h"
 #include "files/settings.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
-#include "core_fixture.h"
 
 namespace {
 
@@ -117,6 +118,50 @@ TEST_F(ErrorsTest, TheCrashReport) {
       EXPECT_EQ(FatalText(7).find("LM,PM"), std::string::npos);
     }
   }
+}
+
+// Any exception that leaves the program's steps goes through the handler to the crash report,
+// not past it.
+TEST_F(ErrorsTest, EveryExceptionEndsInTheCrashReport) {
+  struct Case {
+    const char* name;
+    void (*thrower)();
+    const char* row;
+  } cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); },
+       "OUT OF MEMORY!  TRY ELIMINATING SOME TSR's..."},
+      {"range error", [] { (void)std::string("ab").at(5); },
+       "OOOPS! ERR number 51  Hit ENTER to return to DOS"},
+      {"anything thrown", [] { throw 42; }, "OOOPS! ERR number 51  Hit ENTER to return to DOS"},
+      {"an error no boundary took", [] { throw VeltError(53, "lost"); },
+       "OOOPS! ERR number 53  Hit ENTER to return to DOS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearPage();
+    keyQueue.Push("\r");
+    int code = -1;
+    testing::internal::CaptureStderr();
+    try {
+      CrashBoundary(c.thrower);
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find(c.row), std::string::npos) << said;
+    bool shown = false;
+    for (int r = 1; r <= disp.N; ++r) shown = shown || RTrim(TextRow(screen.active, r)) == c.row;
+    EXPECT_TRUE(shown);
+  }
+  // A normal end passes through untouched.
+  int code = -1;
+  try {
+    CrashBoundary([] { throw ProgramExit{0}; });
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -145,6 +145,9 @@ TEST_F(MainLoopTest, QuitAsksAndAnyOtherKeyResumes) {
             " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD");
   EXPECT_NE(TextRow(screen.active, n - 2).find("VELT HAS RESUMED PROCESSING... Enter next VELT command..."),
             std::string::npos);
+  // Nothing waits now: no yellow prompt box around it.
+  EXPECT_NE(Point(320, YPos(3) - 1), 14);
+  EXPECT_NE(Point(0, YPos(2)), 14);
   // Q, Q ends the program with code 0.
   keyQueue.Push("q");
   keyQueue.Push("q");

@@ -49,7 +49,8 @@ TEST(ExitEndToEnd, HangUpAndAnUnreadOutputEndTheProgramAsAQuit) {
     PutKnownStation(dir.path() + "/st");
     std::string ready = dir.path() + "/running", last = dir.path() + "/last";
     // The pseudo-terminal port prints "COM1 is /dev/pts/N" on stdout as it opens.
-    dir.Put("keys.txt", c.hangUp ? "snap " + ready + "\nwait 60\n" : "wait 0.5\nquit\n");
+    dir.Put("keys.txt",
+            c.hangUp ? "key Space\nwait 1\nsnap " + ready + "\nwait 60\n" : "wait 0.5\nquit\n");
     std::vector<std::string> args = {VELT_BINARY_DIR "/velt", "--headless",
                                      "--dir",                 dir.path() + "/st",
                                      "--port",                "COM1=pty",
@@ -77,6 +78,12 @@ TEST(ExitEndToEnd, HangUpAndAnUnreadOutputEndTheProgramAsAQuit) {
     }
     EXPECT_EQ(WaitFor(pid, 30), 0);
     EXPECT_TRUE(std::filesystem::exists(last + ".txt"));
+    // Taken when quitting began: the station as it was, not the quit texts over it.
+    if (c.hangUp) {
+      std::string shown = ReadWholeFile(last + ".txt");
+      EXPECT_EQ(shown.find("Hit RETURN to go back"), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("SILENCE your BEACON"), std::string::npos) << shown;
+    }
   }
 }
 

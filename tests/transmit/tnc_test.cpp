@@ -298,6 +298,7 @@ TEST_F(TncTest, TerminalLeftAloneEndsAfterItsTimeOutWithTheExitCommands) {
     EXPECT_NE(TextRow(screen.active, disp.N - 2)
                   .find("VELT HAS RESUMED PROCESSING... Enter next VELT command..."),
               std::string::npos);
+    EXPECT_NE(Point(320, YPos(3) - 1), 14);  // no yellow box: nothing waits
   }
 }
 
@@ -440,6 +441,8 @@ TEST_F(TncTest, RestoreSetsTheBeaconAndSendsTheRestoreFile) {
     TempStationDir station;
     if (c.file)
       station.Put("SYSTEM/RESTORE.TNC", "Title line\r\n* comment\r\nECHO ON\r\nFLOW ON\r\n");
+    else
+      station.Put("SYSTEM/initTAPR.tnc", "");  // the directory is there, the file is not
     cfg.KamTnc = c.kam ? kTrue : kFalse;
     cfg.AeaTnc = c.aea ? kTrue : kFalse;
     cfg.DigiPath = c.path;
@@ -454,6 +457,9 @@ TEST_F(TncTest, RestoreSetsTheBeaconAndSendsTheRestoreFile) {
         TextRow(screen.active, disp.N - 3).find("File SYSTEM\\RESTORE.TNC not found!...") !=
         std::string::npos;
     EXPECT_EQ(noted, !c.file);
+    // The error handler's own note for the missing file.
+    bool handled = TextRow(screen.active, 1).find("RESTORE.TNC-NotFound") != std::string::npos;
+    EXPECT_EQ(handled, !c.file);
     // The question stays whole on its row while the answer is typed below it; the note on what
     // was changed follows.
     EXPECT_EQ(RTrim(TextRow(screen.active, disp.N - 4)),
