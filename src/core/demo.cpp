@@ -117,8 +117,10 @@ void StartDemo() {
   char centre[64];
   std::snprintf(centre, sizeof centre, "%.4f,%.4f", demo.CentreLat, -demo.CentreLonWest);
   std::string seed = std::to_string(demo.Seed);
+  // KC0MSG, who sends the welcome message, also answers the messages sent to it.
   std::vector<std::string> args = {"tnc-sim",  "--fd", "3",      "--generate", "--seed",    seed,
-                                   "--centre", centre, "--echo", "--log",      demo.LogPath};
+                                   "--centre", centre, "--echo", "--log",      demo.LogPath,
+                                   "--station", "KC0MSG"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -6,6 +6,8 @@
 //   tnc-sim [--tty PATH | --fd N] [--kam] [--log FILE] [--echo] [--traffic FILE [--loop]]
 //           [--generate [--seed N] [--centre LAT,LON]] [--speed F] [--connect CALL@SECONDS]
 //           [--link PATH] [--quit-after SECONDS]
+//           [--station CALL [--reply ack|rej|none] [--delay S] [--lose N] [--retry S]
+//            [--message SECONDS:TEXT]... [--bulletin SECONDS:N:TEXT]...]
 //
 // Without --tty or --fd it opens a pseudo-terminal itself and prints "tnc-sim is /dev/pts/N".
 #include <fcntl.h>
@@ -15,6 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -72,6 +76,14 @@ struct Options {
   std::string link;
   double quitAfter = -1;
   bool converse = false;
+  // The remote station played on the air (empty call: none).
+  std::string station;
+  std::string reply = "ack";  // how it answers a message: "ack", "rej" or "none"
+  double delay = 2;           // seconds before its answer is heard
+  int lose = 0;               // copies of each message that never reach it
+  double retry = 30;          // seconds between copies of its own unanswered messages
+  std::vector<std::pair<double, std::string>> messages;   // (seconds, text) it sends
+  std::vector<std::pair<double, std::string>> bulletins;  // (seconds, "N:text") it sends
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -116,6 +128,113 @@ class Log {
 };
 
 Log gLog;
+
+// ---------------------------------------------------------------------------------------------
+// A remote station on the air: it answers the messages the station sends to its callsign, after
+// a delay, with an ack, a rej or nothing (and can miss the first copies), and sends messages and
+// bulletins of its own, repeating its messages until they are acknowledged.
+
+class RemoteStation {
+ public:
+  explicit RemoteStation(const Options& o, double t0) : o_(o), call_(Upper(o.station)) {
+    for (const auto& m : o.messages) own_.push_back({t0 + m.first, m.second, 0, false, 0});
+    for (const auto& b : o.bulletins) {
+      size_t colon = b.second.find(':');
+      std::string n = colon == std::string::npos ? "1" : b.second.substr(0, colon);
+      std::string text = colon == std::string::npos ? b.second : b.second.substr(colon + 1);
+      bulletins_.push_back({t0 + b.first, Pad("BLN" + n, 9) + ":" + text});
+    }
+  }
+  bool Active() const { return !call_.empty(); }
+
+  // A frame the station sent (source, and the information field).
+  void Sent(const std::string& source, const std::string& info, double now) {
+    if (info.size() < 10 || info[9] != ':') return;
+    if (Upper(TrimText(info.substr(0, 9))) != call_) return;
+    std::string text = info.substr(10);
+    std::string lower = text.substr(0, 3);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "ack" || lower == "rej") {
+      // The answer to one of our own messages.
+      std::string n = text.substr(3);
+      for (Own& m : own_)
+        if (!m.done && m.sends > 0 && std::to_string(m.number) == n) {
+          m.done = true;
+          gLog.Line("station " + call_ + " got " + lower + n + " from " + source);
+        }
+      return;
+    }
+    size_t brace = text.rfind('{');
+    std::string n = brace == std::string::npos ? "" : text.substr(brace + 1);
+    int copy = ++copies_[source + ":" + text];
+    if (copy <= o_.lose) {
+      gLog.Line("station " + call_ + " lost copy " + std::to_string(copy) + " of " + text);
+      return;
+    }
+    if (o_.reply == "none") return;
+    Queue(now + o_.delay, Pad(source, 9) + ":" + o_.reply + n);
+  }
+
+  // Lines heard from the station that are due by now.
+  std::vector<std::string> Due(double now, const std::string& mycall) {
+    std::vector<std::string> out;
+    while (!heard_.empty() && heard_.front().first <= now) {
+      out.push_back(call_ + ">APRS:" + heard_.front().second);
+      heard_.pop_front();
+    }
+    for (Own& m : own_) {
+      if (m.done || m.at > now) continue;
+      if (m.sends == 0) m.number = NextNumber();
+      ++m.sends;
+      out.push_back(call_ + ">APRS:" + Pad(mycall, 9) + ":" + m.text + "{" +
+                    std::to_string(m.number));
+      m.at = now + o_.retry;
+    }
+    for (auto it = bulletins_.begin(); it != bulletins_.end();) {
+      if (it->first > now) {
+        ++it;
+        continue;
+      }
+      out.push_back(call_ + ">APRS:" + it->second);
+      it = bulletins_.erase(it);
+    }
+    return out;
+  }
+  double NextTimed() const {
+    double t = heard_.empty() ? 1e300 : heard_.front().first;
+    for (const Own& m : own_)
+      if (!m.done) t = std::min(t, m.at);
+    for (const auto& b : bulletins_) t = std::min(t, b.first);
+    return t;
+  }
+
+ private:
+  struct Own {
+    double at;  // when the next copy goes
+    std::string text;
+    int number;
+    bool done;  // acknowledged (or rejected)
+    int sends;
+  };
+  static std::string Pad(std::string s, size_t n) {
+    s.resize(std::max(s.size(), n), ' ');
+    return s;
+  }
+  int NextNumber() { return number_ = number_ % 9 + 1; }
+  void Queue(double at, const std::string& info) {
+    auto pos = heard_.begin();
+    while (pos != heard_.end() && pos->first <= at) ++pos;
+    heard_.insert(pos, {at, info});
+  }
+
+  const Options& o_;
+  std::string call_;
+  std::vector<Own> own_;
+  std::vector<std::pair<double, std::string>> bulletins_;
+  std::deque<std::pair<double, std::string>> heard_;  // answers waiting for their delay
+  std::map<std::string, int> copies_;                 // copies heard of each message
+  int number_ = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The TNC's settings and modes.
@@ -165,7 +284,7 @@ const Command* FindCommand(const std::string& word) {
 
 class Tnc {
  public:
-  Tnc(int fd, const Options& o) : fd_(fd), o_(o) {
+  Tnc(int fd, const Options& o, RemoteStation* station) : fd_(fd), o_(o), station_(station) {
     // Power-up values of a TAPR-style TNC.
     Set("AUTOLF", "ON");
     Set("ECHO", "ON");
@@ -214,6 +333,11 @@ class Tnc {
 
   // Timed work: the digipeated copies of sent frames, and the TNC's own beacon.
   void Tick(double now) {
+    if (station_ && station_->Active())
+      for (const std::string& line : station_->Due(now, values_["MYCALL"])) {
+        gLog.Line("station " + line);
+        Heard(line);
+      }
     while (!echoes_.empty() && echoes_.front().first <= now) {
       Heard(echoes_.front().second);
       echoes_.pop_front();
@@ -228,6 +352,7 @@ class Tnc {
   }
   double NextTimed() const {
     double t = echoes_.empty() ? 1e300 : echoes_.front().first;
+    if (station_ && station_->Active()) t = std::min(t, station_->NextTimed());
     return beaconEvery_ > 0 ? std::min(t, beaconAt_) : t;
   }
 
@@ -325,6 +450,7 @@ class Tnc {
     for (const std::string& d : via_) path += "," + d;
     std::string frame = values_["MYCALL"] + ">" + dest_ + path + ":" + text;
     gLog.Line(std::string(what) + (o_.kam ? "[" + port_ + "] " : std::string(" ")) + frame);
+    if (station_ && station_->Active()) station_->Sent(values_["MYCALL"], text, Now());
     if (o_.echo && !via_.empty()) {
       // The first digipeater repeats it and we hear that copy.
       std::string heard = values_["MYCALL"] + ">" + dest_;
@@ -505,6 +631,7 @@ class Tnc {
 
   int fd_;
   const Options& o_;
+  RemoteStation* station_;
   std::map<std::string, std::string> values_;
   std::string dest_;
   std::vector<std::string> via_;
@@ -587,6 +714,8 @@ void Usage(FILE* to) {
       "               [--traffic FILE [--loop]] [--generate [--seed N] [--centre LAT,LON]]\n"
       "               [--speed F] [--connect CALL@SECONDS] [--link PATH]\n"
       "               [--quit-after SECONDS] [--converse]\n"
+      "               [--station CALL [--reply ack|rej|none] [--delay S] [--lose N]\n"
+      "                [--retry S] [--message SECONDS:TEXT]... [--bulletin SECONDS:N:TEXT]...]\n"
       "  --tty PATH   use this terminal (e.g. the pseudo-terminal the station opened)\n"
       "  --fd N       use an inherited descriptor\n"
       "               neither: open a pseudo-terminal and print \"tnc-sim is /dev/pts/N\"\n"
@@ -599,7 +728,14 @@ void Usage(FILE* to) {
       "  --speed F    play traffic F times faster\n"
       "  --connect    announce \"*** CONNECTED to CALL\" after SECONDS\n"
       "  --link PATH  also make PATH a symbolic link to the pseudo-terminal\n"
-      "  --converse   start in converse mode instead of at the cmd: prompt\n");
+      "  --converse   start in converse mode instead of at the cmd: prompt\n"
+      "  --station    play a station with this callsign that answers messages sent to it\n"
+      "  --reply      its answer: ack (default), rej or none\n"
+      "  --delay S    seconds before the answer is heard (default 2)\n"
+      "  --lose N     the first N copies of each message never reach it (default 0)\n"
+      "  --retry S    seconds between copies of its own unanswered messages (default 30)\n"
+      "  --message    SECONDS:TEXT  a message from it to MYCALL, sent until acknowledged\n"
+      "  --bulletin   SECONDS:N:TEXT  a bulletin BLNn from it\n");
 }
 
 bool SetRaw(int fd) {
@@ -662,9 +798,32 @@ int main(int argc, char** argv) {
       o.link = val;
     } else if (opt == "--quit-after") {
       o.quitAfter = std::atof(val.c_str());
+    } else if (opt == "--station") {
+      o.station = val;
+      if (o.station.empty() || o.station.size() > 9) return bad("bad callsign for");
+    } else if (opt == "--reply") {
+      o.reply = val;
+      if (val != "ack" && val != "rej" && val != "none") return bad("ack, rej or none for");
+    } else if (opt == "--delay") {
+      o.delay = std::atof(val.c_str());
+    } else if (opt == "--lose") {
+      o.lose = std::atoi(val.c_str());
+    } else if (opt == "--retry") {
+      o.retry = std::atof(val.c_str());
+      if (o.retry <= 0) return bad("bad retry time for");
+    } else if (opt == "--message" || opt == "--bulletin") {
+      size_t colon = val.find(':');
+      if (colon == std::string::npos) return bad("SECONDS:TEXT for");
+      auto& list = opt == "--message" ? o.messages : o.bulletins;
+      list.emplace_back(std::atof(val.substr(0, colon).c_str()), val.substr(colon + 1));
     } else {
       return bad("unknown option");
     }
+  }
+
+  if (o.station.empty() && (!o.messages.empty() || !o.bulletins.empty())) {
+    std::fprintf(stderr, "tnc-sim: --message and --bulletin need --station\n");
+    return 2;
   }
 
   struct sigaction sa {};
@@ -737,8 +896,9 @@ int main(int argc, char** argv) {
   }
 
   gLog.Line(std::string("start ") + (o.kam ? "KAM" : "TAPR") + " on " + shownPath);
-  Tnc tnc(fd, o);
   double t0 = Now();
+  RemoteStation station(o, t0);
+  Tnc tnc(fd, o, &station);
   trafficgen::Event next;
   bool haveNext = source && source->Next(next);
   bool connectDone = o.connectAt < 0;
