@@ -115,6 +115,7 @@ void Housekeep() {
   ScrnSaver();
   XmtDue();
   XmtPanel();
+  SpaceArm();
   sched.BandFactor = On(cfg.HfBand) ? 2 : 1;
   if (On(tables.AllFull)) {
     tables.AllFull = 0;
@@ -126,7 +127,7 @@ void Housekeep() {
   }
   // The fade option comes back on by itself 9999 s after it was switched off.
   if (!On(cfg.Fade) && Since(cfg.FadeTime) > 9999) cfg.Fade = kTrue;
-  if (On(sched.Meteor)) MeteorBurst();
+  if (On(cfg.MeteorScatter)) MeteorBurst();
 }
 
 void KeyboardStep() {

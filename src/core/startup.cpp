@@ -24,6 +24,7 @@
 #include "text/text.h"
 #include "transmit/schedule.h"
 #include "transmit/timetags.h"
+#include "transmit/own_packets.h"
 #include "transmit/tnc.h"
 
 #ifndef VELT_VERSION
@@ -70,6 +71,7 @@ void FirstRunDefaults() {
                             std::string(VELT_VERSION) + " on line.",
                         kLListWidth);
   cfg.QthUnset = kTrue;  // the map shows the QTH hint until the own position is set
+  own.QueryCount = 2;    // a new station asks who is around
   StartView(39.75f, 104.99f);
 }
 

@@ -101,6 +101,7 @@ struct Settings {
   float OffGps = kFalse;    // GPS switched off
   float AltNet = kFalse;    // MODES altNet: UNPROTO ALTNET, only "AL" destinations accepted
   float MeteorScatter = kFalse;  // MODES mscaT: meteor-scatter mode
+  float Duty = 33;                // meteor scatter: XMT duty cycle in percent
   float GameMode = kFalse;  // game mode: UNPROTO GAME, only "GA" destinations accepted
   std::string MyAlias = "RELAY";  // the TNC's alias
   float Metric = kFalse;    // K/m: distances in kilometres

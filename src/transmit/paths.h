@@ -1,4 +1,7 @@
-// Digipeater paths: the UNPROTO path, the saved paths and the path warnings.
+// Digipeater paths: how the path wanted for the packet about to be sent (tnc.XmtPath) is put into
+// the TNC, the notice every sender shows (with its ECHO and GATE warnings), the saved two-letter
+// path names, and the U and OPERATIONS D commands that read and change the path. The default path
+// itself (DigiPath) is a setting; the path last given to the TNC (LastPath) is the TNC's.
 #pragma once
 
 #include <string>
@@ -7,9 +10,12 @@
 void PathCmd();
 // OPERATIONS D: the saved digipeater paths.
 void PathMenu();
-// Puts tnc.XmtPath into the TNC when it differs from the path it holds.
+// Puts tnc.XmtPath into the TNC when it differs from the path it holds: waits until the last
+// converse line is 5 s old, then UNPROTO and back to converse mode.
 void SetDigi();
-// The transmission notice in the status field and the ECHO and GATE path warnings.
+// The transmission notice every sender shows once per packet: " Sending to TNC ", a short tone,
+// and the warnings about ECHO on HF and GATE in a path. The warnings never stop a packet.
 void XmtNotice();
-// Selects the saved path named by the first two characters of name (an unknown name: no change).
-void UsePath(const std::string& name);
+// Selects the saved path named by the first two characters of name (SetDigi); a name that is not
+// saved changes nothing. True when the name was found.
+bool UsePath(const std::string& name);
