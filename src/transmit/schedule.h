@@ -10,8 +10,8 @@
 struct Schedule {
   float BeaconNext = 0, BeaconPeriod = 120;  // own status beacon
   float PositNext = 0, PositPeriod = 30;     // own posit
-  float ObjDue = 0;         // earliest own-object send, for the panel only
-  float MsgDue = 0;         // earliest message-line send, for the panel only
+  float ObjDue = 0;                          // earliest own-object send, for the panel only
+  float MsgDue = 0;                          // earliest message-line send, for the panel only
   float ObjsExist = 0;      // -1: a transmittable own object exists (the panel's " O")
   float MsgPending = 0;     // -1: an outgoing line waits to be sent again (the panel's " M")
   float LastXmt = 0;        // time of the last XMT command (the throttle)

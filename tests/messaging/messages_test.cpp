@@ -203,7 +203,8 @@ TEST_F(MessagesTest, OnlyTheFirstOpenLinePerAddresseeIsRetriedUntilItsAck) {
   Hear("KC0MSG>APRS:W1VLT    :ack1");
   EXPECT_EQ(msgs.OutLine[1], "To KC0MSG   :*ACK* {1");
   EXPECT_EQ(Sent(), std::vector<std::string>{"KC0MSG   :two   {2"});
-  EXPECT_EQ(TonesHz().back(), 500);
+  // The ack's tone (after the packet tone), then the sending notice of line 2.
+  EXPECT_EQ(TonesHz(), (std::vector<float>{1000, 500, 3000}));
   // A second ack 1 changes nothing.
   Hear("KC0MSG>APRS:W1VLT    :ack1");
   EXPECT_EQ(msgs.OutLine[2], "To KC0MSG   :two   {2");
