@@ -159,10 +159,13 @@ void LoopPass() {
       std::string key;
       RdMouse(*chan.Device, key, dx, dy);
       if (!key.empty()) keys.PendingKey = key;
-      // On the map the motion moves the cursor (the list screens page by it instead).
-      if (disp.ScreenMode == "MAP") MouseMove(dx, dy);
+      MouseMove(dx, dy);  // the map cursor, or the hooking circle on a list
       loop.Busy = true;
     }
+  });
+  // The window's own pointer is a mouse too, without any serial port.
+  Guarded([] {
+    if (PointerStep()) loop.Busy = true;
   });
   Guarded(KeyboardStep);
   Guarded([] {

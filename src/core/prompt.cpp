@@ -21,7 +21,9 @@ namespace {
 
 constexpr double kIdleStep = 0.05;  // longest single idle while a prompt waits
 
-double Now() { return CurrentClock().LocalEpoch(); }
+double Now() {
+  return CurrentClock().LocalEpoch();
+}
 
 // Lets the platform run (window events, presenting, serial bytes into their buffers) until the
 // deadline or for one step; never processes packets.
@@ -45,6 +47,7 @@ void GetKey(std::string& answer) {
       RdMouse(*chan.Device, key, dx, dy);
       if (!key.empty()) break;
     }
+    if (PointerAnswer(key)) break;
     // After the window closed (or a signal) nobody can answer: the prompt ends as on its time-out.
     if (Now() >= deadline || QuitRequested()) break;
     IdleUntil(deadline);

@@ -7,10 +7,13 @@
 #include "core/dispatch.h"
 #include "core/prompt.h"
 #include "core/world.h"
+#include "display/lists.h"
 #include "display/mapfiles.h"
 #include "display/screens.h"
 #include "files/settings.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "reception/station_tables.h"
@@ -531,6 +534,44 @@ void QthHint() {
   }
 }
 
+// Zoom-bar factor by the cursor's x: the bar's labels stand over 1/8 ... 16.
+float ZoomBarFactor(int x) {
+  static const struct {
+    int upTo;  // last x of the interval
+    float f;
+  } kBar[] = {{223, 1 / 32.0f}, {248, 1 / 16.0f}, {272, 1 / 8.0f}, {296, 1 / 4.0f}, {320, 1 / 2.0f},
+              {344, 1},         {368, 2},         {392, 4},        {416, 8},        {440, 16}};
+  for (const auto& b : kBar)
+    if (x <= b.upTo) return b.f;
+  return 32;
+}
+
+std::string MouseLeft() {
+  if (On(view.ZoomBar)) {
+    // A pick on the zoom bar: the range by the cursor's place on it, then a redraw about the
+    // cursor as it was when the bar came up.
+    view.ZoomBar = 0;
+    cfg.MapRange *= ZoomBarFactor(view.CurX);
+    view.CurLat = view.ZoomLat;
+    view.CurLon = view.ZoomLon;
+    return HomeKey();
+  }
+  if (view.CurX < 104 && view.CurY < 42 * disp.v && disp.ScreenMode == "MAP") return "P";
+  return "\r";
+}
+
+std::string MouseRight() {
+  if (disp.ScreenMode != "MAP") return ListShown() ? ExtKey(scan::PgDn) : HomeKey();
+  view.ZoomBar = -1;
+  PrintAt(disp.N / 2, 27, "ZOOM .1 .2 .5  1  2  4  8  16", TextFg(), TextBg());
+  Box(194, int(154 * disp.v), 448, int(168 * disp.v), 14);
+  view.ZoomLat = view.CurLat;
+  view.ZoomLon = view.CurLon;
+  if (markOn) PutXor(markX - 4, markY - 3, marker);
+  markOn = false;
+  return {};
+}
+
 void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy) {
   key.clear();
   dx = 0, dy = 0;
@@ -550,58 +591,15 @@ void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy) {
     bool gotKey = false;
     if (e > 31) {  // left button
       e -= 32;
-      key = "\r";
-      gotKey = true;
       view.MousePending = -1;
-      if (On(view.ZoomBar)) {
-        view.ZoomBar = 0;
-        const int x = view.CurX;
-        float f;
-        if (x < 224)
-          f = 1 / 32.0f;
-        else if (x <= 248)
-          f = 1 / 16.0f;
-        else if (x <= 272)
-          f = 1 / 8.0f;
-        else if (x <= 296)
-          f = 1 / 4.0f;
-        else if (x <= 320)
-          f = 1 / 2.0f;
-        else if (x <= 344)
-          f = 1;
-        else if (x <= 368)
-          f = 2;
-        else if (x <= 392)
-          f = 4;
-        else if (x <= 416)
-          f = 8;
-        else if (x <= 440)
-          f = 16;
-        else
-          f = 32;
-        cfg.MapRange *= f;
-        key = HomeKey();
-        view.CurLat = view.ZoomLat;
-        view.CurLon = view.ZoomLon;
-      } else if (view.CurX < 104 && view.CurY < 42 * disp.v && disp.ScreenMode == "MAP") {
-        key = "P";
-      }
+      key = MouseLeft();
+      gotKey = true;
     }
     if (e > 15) {  // right button
       e -= 16;
       view.MousePending = -1;
-      if (disp.ScreenMode != "MAP") {
-        key = HomeKey();
-        gotKey = true;
-      } else {
-        view.ZoomBar = -1;
-        PrintAt(disp.N / 2, 27, "ZOOM .1 .2 .5  1  2  4  8  16", TextFg(), TextBg());
-        Box(194, int(154 * disp.v), 448, int(168 * disp.v), 14);
-        view.ZoomLat = view.CurLat;
-        view.ZoomLon = view.CurLon;
-        if (markOn) PutXor(markX - 4, markY - 3, marker);
-        markOn = false;
-      }
+      const std::string k = MouseRight();
+      if (!k.empty()) key = k, gotKey = true;
     }
     int yhigh = 0, xhigh = 0;
     if (e > 7) yhigh = 128, e -= 8;
@@ -622,6 +620,73 @@ void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy) {
 }
 
 void MouseMove(float dx, float dy) {
-  if (dx == 0 && dy == 0) return;
+  // On a list only the direction of the vertical motion counts: one row of the hooking circle.
+  if (ListShown()) {
+    if (dy != 0) HookCursor(dy > 0 ? 1 : -1);
+    return;
+  }
+  if (disp.ScreenMode != "MAP" || (dx == 0 && dy == 0)) return;
   StepCursor(dx, dy);
+}
+
+void PointerToCursor(int x, int y) {
+  float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  if (On(view.Perspective)) {
+    // Back through the tilt: e = C / (B - y) + A, x' = 640 - e D + (e - y0) x / y0.
+    const float y0 = float(disp.y0), e = fy;
+    if (std::fabs(e - view.TiltA) < 1e-3f || std::fabs(e - y0) < 1e-3f) return;
+    fy = view.TiltB - view.TiltC / (e - view.TiltA);
+    fx = (fx - 640 + e * view.TiltD) * y0 / (e - y0);
+  }
+  const float sx = view.Scale * view.XFactor, sy = view.Scale * disp.v;
+  if (sx == 0 || sy == 0) return;
+  SetCursor(cfg.MapLat - (fy - float(disp.y0)) / sy, cfg.MapLon - (fx - 320) / sx);
+  PlotCur();
+}
+
+bool PointerStep() {
+  if (!keys.PendingKey.empty()) return false;  // a key made elsewhere goes first
+  PointerEvent e;
+  bool any = false;
+  while (NextPointer(e)) {
+    any = true;
+    std::string key;
+    switch (e.kind) {
+      case PointerEvent::Move:
+        if (disp.ScreenMode == "MAP")
+          PointerToCursor(e.x, e.y);
+        else if (ListShown())
+          HookRow(e.y / disp.h + 1);
+        break;
+      case PointerEvent::Left:
+        key = MouseLeft();
+        break;
+      case PointerEvent::Right:
+        key = MouseRight();
+        break;
+      // The wheel forward zooms in (PgDn: the range halves) or pages on down a list.
+      case PointerEvent::WheelForward:
+        key = ExtKey(scan::PgDn);
+        break;
+      case PointerEvent::WheelBack:
+        key = ExtKey(scan::PgUp);
+        break;
+    }
+    if (!key.empty()) {
+      keys.PendingKey = key;  // the rest waits for the next pass, after this key
+      break;
+    }
+  }
+  return any;
+}
+
+bool PointerAnswer(std::string& key) {
+  PointerEvent e;
+  while (NextPointer(e)) {
+    if (e.kind == PointerEvent::Left) {
+      key = "\r";
+      return true;
+    }
+  }
+  return false;
 }

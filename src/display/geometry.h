@@ -28,14 +28,14 @@ struct MapView {
   float TiltA = 175, TiltB = 700, TiltC = 700 * 350 / 4.0f, TiltD = 320 / 175.0f;
   // The cursor.
   float CurLat = 0, CurLon = 0;
-  int CurX = 0, CurY = 0;       // where the marker was last drawn, (0, 0) = not drawn
+  int CurX = 0, CurY = 0;                     // where the marker was last drawn, (0, 0) = not drawn
   std::string CurPos = "0000.00N/00000.00W";  // cursor position text, refreshed by PlotCur
-  float ReadoutStale = 0;       // -1: the readout box waits for a pause in the keys
+  float ReadoutStale = 0;                     // -1: the readout box waits for a pause in the keys
   // Home view (the End key): the view when start-up finished or the configuration was saved.
   float HomeLat = 0, HomeLon = 0, HomeR = 64;
   // Serial mouse.
-  float MousePending = 0;   // -1: a button event was returned; the next read drains the port
-  float ZoomBar = 0;        // -1: the zoom bar is shown
+  float MousePending = 0;          // -1: a button event was returned; the next read drains the port
+  float ZoomBar = 0;               // -1: the zoom bar is shown
   float ZoomLat = 0, ZoomLon = 0;  // cursor position when the zoom bar was shown
 };
 extern MapView view;
@@ -83,8 +83,8 @@ void CursorToCentre();                 // puts the map cursor on the map centre 
 void RangeLimits(float mapScale);
 // A catalogue range rounded down to a power of two.
 float RoundRange(float r);
-void PickMap();   // chooses the map for the view and redraws the whole screen
-void Recentre();  // centre := cursor, then PickMap
+void PickMap();      // chooses the map for the view and redraws the whole screen
+void Recentre();     // centre := cursor, then PickMap
 void Zoom(float f);  // R := f x R, centre := cursor, then PickMap
 void SaveView();     // the Save prompt: slots 3, 5, 7, 9
 void GoView(int k);  // recalls slot k (1, 3, 5, 7, 9) when it is set
@@ -104,5 +104,19 @@ class SerialPort;
 // Reads the serial mouse on the device port: a key text (CR for the left button, the Home key
 // after a zoom-bar pick, "P" on the readout box) and the motion of the last packet.
 void RdMouse(SerialPort& port, std::string& key, float& dx, float& dy);
-// Applies a mouse motion to the cursor.
+// Applies a mouse motion: the map cursor moves by it; on a list the hooking circle moves one row
+// the way the motion went.
 void MouseMove(float dx, float dy);
+// The mouse buttons as keys. Left: Enter, "P" on the readout box of the map, or the Home key
+// after a pick on the zoom bar (the range changed). Right: on the map the zoom bar comes up (no
+// key); on a list PgDn, elsewhere the Home key.
+std::string MouseLeft();
+std::string MouseRight();
+// The window's pointer, once per main-loop pass: a move puts the map cursor on the canvas pixel
+// under it (or the hooking circle on the list row under it); a button or the wheel becomes the
+// pending key (wheel forward PgDn, back PgUp). True when an event was taken.
+bool PointerStep();
+// While a prompt waits: a left button answers as Enter (key := CR); other events are dropped.
+bool PointerAnswer(std::string& key);
+// The map cursor onto canvas pixel (x, y), through the tilt when the perspective view is on.
+void PointerToCursor(int x, int y);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/keymap.h"
+#include "platform/screen.h"
 #include "platform/velt_error.h"
 
 namespace {
@@ -56,6 +57,22 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, std::string* er
   } else if (word == "type") {
     out.kind = ScriptLine::Keys;
     for (char c : raw) out.keys.emplace_back(1, c);
+  } else if (word == "mouse") {
+    // "mouse X Y": canvas pixels, 0-639 and 0-349.
+    int x = -1, y = -1;
+    char extra = 0;
+    const std::string a(arg);
+    if (std::sscanf(a.c_str(), "%d %d %c", &x, &y, &extra) != 2 || x < 0 || x >= kScreenW ||
+        y < 0 || y >= kScreenH)
+      return fail("mouse needs X 0-639 and Y 0-349: " + a);
+    out.kind = ScriptLine::Pointer, out.pointer = {PointerEvent::Move, x, y};
+  } else if (word == "click") {
+    if (arg == "left")
+      out.kind = ScriptLine::Pointer, out.pointer = {PointerEvent::Left, 0, 0};
+    else if (arg == "right")
+      out.kind = ScriptLine::Pointer, out.pointer = {PointerEvent::Right, 0, 0};
+    else
+      return fail("click needs left or right: " + std::string(arg));
   } else if (word == "snap") {
     if (arg.empty()) return fail("snap needs a name");
     out.kind = ScriptLine::Snap, out.name = std::string(arg);
@@ -160,6 +177,9 @@ std::string KeyScript::Next() {
       case ScriptLine::Quit:
         ended_ = true;
         if (onQuit) onQuit();
+        return {};
+      case ScriptLine::Pointer:
+        PushPointer(cmd->pointer);
         return {};
     }
   }

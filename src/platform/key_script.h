@@ -1,6 +1,8 @@
 // Key scripts of the headless front end: one command a line (wait SECONDS, key KEY, type TEXT,
-// snap NAME, quit; '#' starts a comment line). The script is a key source: its lines run in order
-// whenever the program reads the keyboard and no scripted key is left.
+// mouse X Y, click left|right, snap NAME, quit; '#' starts a comment line). The script is a key
+// source: its lines run in order whenever the program reads the keyboard and no scripted key is
+// left. `mouse` and `click` go to the pointer queue, and the next line waits for the next read,
+// so the program has taken the pointer's event before any key that follows it.
 #pragma once
 
 #include <deque>
@@ -11,10 +13,12 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 
 struct ScriptLine {
-  enum Kind { Wait, Keys, Snap, Quit } kind = Wait;
+  enum Kind { Wait, Keys, Snap, Quit, Pointer } kind = Wait;
   double seconds = 0;             // Wait
+  PointerEvent pointer;           // Pointer: a move to a canvas pixel, or a button
   std::vector<std::string> keys;  // Keys: from `key` (one) or `type` (one a character)
   std::string name;               // Snap
 };

@@ -18,6 +18,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
+#include "platform/pointer.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 
@@ -149,6 +150,13 @@ void Present() {
   SDL_RenderPresent(renderer);
 }
 
+// A pointer position in picture pixels to the canvas pixel under it; false off the picture.
+bool MovePointer(int px, int py) {
+  if (px < 0 || py < 0 || px >= kPictureW || py >= kPictureH) return false;
+  PushPointer({PointerEvent::Move, px * kScreenW / kPictureW, py * kScreenH / kPictureH});
+  return true;
+}
+
 }  // namespace
 
 namespace window_detail {
@@ -252,6 +260,21 @@ void Pump() {
         // Plain ASCII characters are keys as they are; other characters have no PC key text.
         const auto* t = reinterpret_cast<const unsigned char*>(e.text.text);
         if (t[0] >= 32 && t[0] < 127 && t[1] == 0) windowKeys.Add(std::string(1, char(t[0])));
+        break;
+      }
+      // The pointer: the renderer's logical size has already turned window pixels into picture
+      // pixels (the 4:3 picture, without the bars beside it).
+      case SDL_MOUSEMOTION: MovePointer(e.motion.x, e.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (!MovePointer(e.button.x, e.button.y)) break;  // a click on the bars beside the picture
+        if (e.button.button == SDL_BUTTON_LEFT) PushPointer({PointerEvent::Left, 0, 0});
+        if (e.button.button == SDL_BUTTON_RIGHT) PushPointer({PointerEvent::Right, 0, 0});
+        break;
+      case SDL_MOUSEWHEEL: {
+        int dy = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        if (dy > 0) PushPointer({PointerEvent::WheelForward, 0, 0});
+        if (dy < 0) PushPointer({PointerEvent::WheelBack, 0, 0});
         break;
       }
       default: break;

@@ -79,8 +79,11 @@ void HookShow(int index) {
   PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 75), TextFg(), TextBg());
   if (FindL(Left(rec, 10)) >= 0) LHookInfo(t.LIdx);
   if (index == t.HookIdx && disp.ScreenMode == "MAP") {
-    PrintAt(n, 1, " HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ",
-            14, TextBg());
+    // The whole row: the packet line it replaces is longer.
+    PrintAt(
+        n, 1,
+        Pad(" HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ", 80),
+        14, TextBg());
     Box(0, YPos(1), kScreenW - 1, disp.BottomEdge, 14);
   }
 }

@@ -262,12 +262,15 @@ TEST_F(GeometryTest, MouseZoomBar) {
   EXPECT_FLOAT_EQ(cfg.MapRange, 128);
   EXPECT_FLOAT_EQ(view.CurLat, 39.75f);
   EXPECT_EQ(view.ZoomBar, 0);
-  // Off the map the right button is the Home key.
-  disp.ScreenMode = "POSITS";
-  view.MousePending = 0;
-  port.in = "\xD0\x80\x80";
-  RdMouse(port, key, dx, dy);
-  EXPECT_EQ(key, ExtKey(scan::Home));
+  // Off the map the right button is the Home key; on a list it pages on (PgDn).
+  for (const char* mode : {"VIEW", "POSITS"}) {
+    SCOPED_TRACE(mode);
+    disp.ScreenMode = mode;
+    view.MousePending = 0;
+    port.in = "\xD0\x80\x80";
+    RdMouse(port, key, dx, dy);
+    EXPECT_EQ(key, ExtKey(std::string(mode) == "VIEW" ? scan::Home : scan::PgDn));
+  }
 }
 
 TEST_F(GeometryTest, NationalGrid) {

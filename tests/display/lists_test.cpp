@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/dispatch.h"
+#include "core/prompt.h"
 #include "core/world.h"
 #include "display/geometry.h"
 #include "display/screens.h"
@@ -14,6 +15,7 @@
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "reception/framing.h"
@@ -406,6 +408,92 @@ TEST_F(ListsTest, EnterOnTheMapHooksTheNearestStation) {
   EXPECT_EQ(tables.HookIdx, b);  // the station at the centre, the later of the two
   PickMap();
   EXPECT_EQ(tables.HookIdx, b);
+}
+
+// The window's pointer as the main loop takes it: the events, then the key they made.
+void PointerPass() {
+  PointerStep();
+  Dispatch();
+}
+
+TEST_F(ListsTest, AClickOnAStationHooksIt) {
+  ClearPointer();
+  const int far = Station("N2XYZ", "3950.00N", "10450.00W");
+  Station("W1AW", "3945.00N", "10459.00W");
+  PickMap();
+  const int x = PixelOf(LonToX(104.8333f)), y = PixelOf(LatToY(39.8333f));
+  PrintAt(disp.N, 1, StringOf(80, 'x'), 15, 0);  // a packet line on the bottom row
+  PushPointer({PointerEvent::Move, x, y});
+  PushPointer({PointerEvent::Left, 0, 0});
+  PointerPass();
+  // The cursor went to the pixel under the pointer (half a pixel is R/312 degrees here).
+  EXPECT_NEAR(view.CurLat, 39.8333f, 0.003);
+  EXPECT_NEAR(view.CurLon, 104.8333f, 0.003);
+  EXPECT_EQ(view.CurX, x);
+  EXPECT_EQ(tables.HookIdx, far);
+  EXPECT_EQ(Left(TextRow(screen.active, disp.N - 3), 16), " Hooked N2XYZ   ");
+  EXPECT_EQ(RTrim(TextRow(screen.active, disp.N)),
+            " HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook");
+  // The wheel zooms about the cursor: forward halves the range, back doubles it.
+  PushPointer({PointerEvent::WheelForward, 0, 0});
+  PointerPass();
+  EXPECT_FLOAT_EQ(cfg.MapRange, 32);
+  EXPECT_NEAR(cfg.MapLat, 39.8333f, 0.003);
+  PushPointer({PointerEvent::WheelBack, 0, 0});
+  PointerPass();
+  EXPECT_FLOAT_EQ(cfg.MapRange, 64);
+  // The right button brings up the zoom bar; a left click over its "2" zooms out by two.
+  PushPointer({PointerEvent::Right, 0, 0});
+  PointerPass();
+  EXPECT_NE(view.ZoomBar, 0);
+  PushPointer({PointerEvent::Move, 350, 160});
+  PushPointer({PointerEvent::Left, 0, 0});
+  PointerPass();
+  EXPECT_FLOAT_EQ(cfg.MapRange, 128);
+  EXPECT_EQ(view.ZoomBar, 0);
+}
+
+TEST_F(ListsTest, ThePointerOnAListMovesTheCircle) {
+  ClearPointer();
+  Stations(20);
+  ListScreen('P');
+  const int h = disp.h;
+  PushPointer({PointerEvent::Move, 300, 8 * h - 3});  // over text row 8
+  PointerPass();
+  EXPECT_EQ(RowEntry(), 2);
+  PushPointer({PointerEvent::Move, 300, 2 * h});  // over the title: the circle stays
+  PointerPass();
+  EXPECT_EQ(RowEntry(), 2);
+  keys.Push("T");
+  PushPointer({PointerEvent::Left, 0, 0});
+  PointerPass();
+  EXPECT_EQ(tables.TrackIdx, 2);
+  // The right button and the wheel page the list.
+  PushPointer({PointerEvent::Right, 0, 0});
+  PointerPass();
+  EXPECT_EQ(lists.PStart, 16);
+  PushPointer({PointerEvent::WheelBack, 0, 0});
+  PointerPass();
+  EXPECT_EQ(lists.PStart, 0);
+  EXPECT_FLOAT_EQ(cfg.MapRange, 64);
+  // A prompt takes a left click as Enter (here: no answer, nothing done).
+  PushPointer({PointerEvent::Left, 0, 0});
+  EXPECT_EQ(GetKey(), "");
+  EXPECT_FALSE(PointerWaiting());
+}
+
+TEST_F(ListsTest, ThePointerFindsTheCursorThroughTheTilt) {
+  ClearPointer();
+  PickMap();
+  view.Perspective = -1;
+  for (const auto& p : {std::pair{39.9f, 104.7f}, std::pair{39.6f, 105.2f}}) {
+    float x = LonToX(p.second), y = LatToY(p.first);
+    TiltXY(x, y);
+    PointerToCursor(PixelOf(x), PixelOf(y));
+    // One tilted pixel far up the picture spans more than one untilted pixel.
+    EXPECT_NEAR(view.CurLat, p.first, 0.02);
+    EXPECT_NEAR(view.CurLon, p.second, 0.02);
+  }
 }
 
 TEST_F(ListsTest, GridSquaresAsTheGridRuleGivesThem) {
