@@ -40,7 +40,10 @@ bool DeviceConfigured() {
 // headless run can be read) and leaves the channel closed. Start-up shows it again once its own
 // rows are drawn. (An open channel whose device vanishes later closes and re-opens itself every
 // 5 s.)
-std::shared_ptr<SerialPort> OpenOne(const std::string& settings, int length) {
+// An endpoint that failed to open (error 57) is tried again later; a name that is no port (64)
+// is not.
+std::shared_ptr<SerialPort> OpenOne(const std::string& settings, int length, bool& retry) {
+  retry = false;
   try {
     return std::shared_ptr<SerialPort>(OpenSerial(settings, length));
   } catch (const VeltError& e) {
@@ -48,6 +51,16 @@ std::shared_ptr<SerialPort> OpenOne(const std::string& settings, int length) {
     if (!chan.OpenFailure.empty()) chan.OpenFailure += "; ";
     chan.OpenFailure += e.what();
     ShowNote(e.what(), 12);
+    retry = e.number == 57;
+    return nullptr;
+  }
+}
+
+// A later attempt: quiet while the endpoint stays away.
+std::shared_ptr<SerialPort> TryAgain(const std::string& settings, int length) {
+  try {
+    return std::shared_ptr<SerialPort>(OpenSerial(settings, length));
+  } catch (const VeltError&) {
     return nullptr;
   }
 }
@@ -67,7 +80,9 @@ void OpenTncChannel() {
   if (!chan.TncWanted) return;
   chan.Mcr = McrOf(port);
   chan.TncSettings = port + (cfg.TncBaud.empty() ? "9600" : cfg.TncBaud) + kLineSettings;
-  chan.Tnc = OpenOne(chan.TncSettings, kTncBufferLength);
+  chan.Tnc = OpenOne(chan.TncSettings, kTncBufferLength, chan.TncRetry);
+  chan.TncTriedAt = DaySeconds();
+  chan.TncOpens = chan.Tnc ? chan.Tnc->Opens() : 0;
 }
 
 void OpenDeviceChannel() {
@@ -76,7 +91,35 @@ void OpenDeviceChannel() {
   if (!chan.DeviceWanted) return;
   std::string baud = On(cfg.Pos600) ? "600" : cfg.DeviceBaud;
   chan.DeviceSettings = port + baud + kLineSettings;
-  chan.Device = OpenOne(chan.DeviceSettings, kDeviceBufferLength);
+  chan.Device = OpenOne(chan.DeviceSettings, kDeviceBufferLength, chan.DeviceRetry);
+  chan.DeviceTriedAt = DaySeconds();
+}
+
+void RetryChannels() {
+  if (!chan.Tnc && chan.TncRetry && Since(chan.TncTriedAt) >= 5) {
+    chan.TncTriedAt = DaySeconds();
+    chan.Tnc = TryAgain(chan.TncSettings, kTncBufferLength);
+    if (chan.Tnc) {
+      chan.TncRetry = false;
+      chan.TncOpens = chan.Tnc->Opens();
+      TncInit();
+      FlushTnc();
+      ShowNote(chan.TncSettings.substr(0, 5) + " " + chan.Tnc->Endpoint() + " - opened", 10);
+    }
+  } else if (chan.Tnc && chan.Tnc->Opens() != chan.TncOpens) {
+    // The device vanished and is back: it has forgotten its set-up.
+    chan.TncOpens = chan.Tnc->Opens();
+    TncInit();
+    FlushTnc();
+  }
+  if (!chan.Device && chan.DeviceRetry && Since(chan.DeviceTriedAt) >= 5) {
+    chan.DeviceTriedAt = DaySeconds();
+    chan.Device = TryAgain(chan.DeviceSettings, kDeviceBufferLength);
+    if (chan.Device) {
+      chan.DeviceRetry = false;
+      ShowNote(chan.DeviceSettings.substr(0, 5) + " " + chan.Device->Endpoint() + " - opened", 10);
+    }
+  }
 }
 
 void OpenChannels() {

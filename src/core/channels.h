@@ -31,6 +31,10 @@ struct Channels {
   bool TncWanted = false;              // the configuration names a TNC port
   bool DeviceWanted = false;           // something is configured on the device port
   std::string OpenFailure;             // which endpoints failed to open and why ("" = none)
+  // A port that failed to open is tried again every 5 s (as a vanished device is).
+  bool TncRetry = false, DeviceRetry = false;
+  float TncTriedAt = 0, DeviceTriedAt = 0;  // day clock of the last attempt
+  int TncOpens = 0;  // the TNC channel's Opens() when it was last initialised
 };
 extern Channels chan;
 
@@ -40,6 +44,10 @@ void OpenChannels();
 // Opens one channel (no TNC initialisation).
 void OpenTncChannel();
 void OpenDeviceChannel();
+// The main loop's step for ports that are not there: a port that could not be opened is tried
+// again every 5 s; when the TNC channel opens late, or re-opens after its device vanished, the
+// TNC is initialised as at start-up.
+void RetryChannels();
 
 // Bytes waiting on a channel (0 when it is not open).
 int TncWaiting();

@@ -146,6 +146,7 @@ void LoopPass() {
     }
   });
   Guarded(PendingReport);
+  Guarded(RetryChannels);
   Guarded([] {
     if (chan.Tnc && TncWaiting() > 9 && cfg.TncKind == "TNC") {
       PollTnc();

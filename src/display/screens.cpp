@@ -241,7 +241,8 @@ void ControlsLine() {
 }
 
 void ScrnSaver() {
-  if (!On(cfg.ScreenSaver) || disp.Saved) return;
+  // Cleared again at every call while it is on, so nothing heard since stays on the screen.
+  if (!On(cfg.ScreenSaver)) return;
   if (std::fabs(DaySeconds() - keys.LastKeyTime) <= 300) return;
   SetActivePage(screen.visible);
   ClearPage();

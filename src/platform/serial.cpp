@@ -99,6 +99,7 @@ class Channel : public SerialPort {
   }
   bool HasModemLines() override { return ep_->HasModemLines(); }
   std::string Endpoint() override { return ep_->Describe(); }
+  int Opens() override { return opens_; }
 
   // The idle routine's work for this channel.
   void Pump() {
@@ -109,7 +110,10 @@ class Channel : public SerialPort {
         closedAt_ = now;
       }
       std::string why;
-      if (ep_->Reopen(&why)) AddIdleFd(ep_->Fd());
+      if (ep_->Reopen(&why)) {
+        AddIdleFd(ep_->Fd());
+        ++opens_;
+      }
       return;
     }
     std::string incoming;
@@ -147,6 +151,7 @@ class Channel : public SerialPort {
   std::string buffer_;
   bool overflowing_ = false;
   double closedAt_ = 0;
+  int opens_ = 1;
 };
 
 void PumpSerialPorts() {

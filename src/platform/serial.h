@@ -28,6 +28,9 @@ class SerialPort {
   virtual int ModemStatus() = 0;            // DSR bit; set on endpoints without lines
   virtual bool HasModemLines() = 0;
   virtual std::string Endpoint() = 0;       // e.g. "/dev/ttyS0", "pty /dev/pts/3", "tcp:host:8001"
+  // How often the endpoint has been opened: 1 at first, one more at every re-open after it had
+  // vanished (the TNC then needs its initialisation again).
+  virtual int Opens() { return 1; }
 };
 
 // Opens "COMn:baud,..." through the port map. Throws VeltError (57 with the endpoint and the

@@ -47,6 +47,45 @@ TEST_F(ChannelsTest, APortThatCannotOpenIsNamedAndTheStationRunsWithoutIt) {
   EXPECT_EQ(TncRead(1), "");  // reading a missing channel times out with nothing
 }
 
+// A TNC plugged in after the start is found within 5 s and set up; one that vanishes and comes
+// back is set up again, since it has forgotten its settings.
+TEST_F(ChannelsTest, APortMissingAtStartIsTriedAgainAndInitialised) {
+  dir->Put("SYSTEM/initTAPR.tnc", "ECHO OFF\r\n");
+  auto line = InstallFakePort(1);
+  line->refuseOpen = true;
+  cfg.TncPort = "COM1:";
+  OpenChannels();
+  EXPECT_FALSE(chan.Tnc);
+  clock.Advance(4);
+  RetryChannels();
+  EXPECT_FALSE(chan.Tnc);  // not before 5 s
+  line->refuseOpen = false;
+  clock.Advance(1);
+  RetryChannels();
+  ASSERT_TRUE(chan.Tnc);
+  EXPECT_EQ(line->opens, 1);
+  EXPECT_EQ(line->TakeWritten().rfind("\x03\x03\x03"
+                                      "ECHO OFF\r",
+                                      0),
+            0u);
+  EXPECT_NE(TextRow(screen.active, disp.N - 1).find("COM1: fake COM1 - opened"), std::string::npos);
+  RetryChannels();  // open and set up: nothing more
+  EXPECT_EQ(line->TakeWritten(), "");
+
+  // Pulled out and plugged in again.
+  line->vanished = true;
+  Idle(0);
+  line->vanished = false;
+  clock.Advance(5);
+  Idle(0);
+  EXPECT_EQ(line->opens, 2);
+  RetryChannels();
+  EXPECT_EQ(line->TakeWritten().rfind("\x03\x03\x03"
+                                      "ECHO OFF\r",
+                                      0),
+            0u);
+}
+
 TEST_F(ChannelsTest, TwoPacketsInOneBurstTheSecondWaitsForMoreBytes) {
   OpenTnc();
   Send("N0AAA>APRS:first\rN0BBB>APRS:second\r");

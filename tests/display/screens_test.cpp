@@ -182,6 +182,12 @@ TEST_F(ScreensTest, ScreenSaverBlanksAfterFiveIdleMinutes) {
   ScrnSaver();
   EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
   EXPECT_EQ(RTrim(Row(24)), "");
+  // Whatever a packet printed since is cleared at the next call.
+  ShowNote("heard later", 12);
+  clock.SetDaySeconds(40005);
+  ScrnSaver();
+  EXPECT_EQ(RTrim(Row(24)), "");
+  EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
 }
 
 TEST_F(ScreensTest, CommandShellWithoutTerminalSaysSo) {
