@@ -159,8 +159,9 @@ void MapLabels() {
     if (Left(text, 1) == "$") text = text.size() > 3 ? text.substr(3) : std::string();
     int row, col;
     if (!LabelCell(x, y, int(text.size()), 0, row, col)) continue;
-    // A name that would print over another one is left out; the larger places come first.
-    if (!CellsFree(row, col, int(text.size()))) continue;
+    // A name that would print over or against another one is left out; the larger places come
+    // first.
+    if (!CellsFree(row, col - 1, int(text.size()) + 2)) continue;
     TakeCells(row, col, int(text.size()));
     PutLabel(x, y, RTrim(name), 0);
   }
