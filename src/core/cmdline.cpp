@@ -56,7 +56,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       o.loadBackup = true;
       continue;
     }
-    if (a.size() == 4 && a[0] == '/' && IsLetters(a.substr(1))) {
+    // "/" and one to three letters: the configuration file's extension ("/HF" reads CFIG71.HF).
+    if (a.size() >= 2 && a.size() <= 4 && a[0] == '/' && IsLetters(a.substr(1))) {
       o.cfgExt = UCase(a.substr(1));
       continue;
     }

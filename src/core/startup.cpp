@@ -18,6 +18,7 @@
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "reception/station_tables.h"
@@ -60,21 +61,6 @@ void StartView(float lat, float lonWest) {
   cfg.ViewRange[3] = 8;
 }
 
-void FirstRunDefaults() {
-  DefaultStation();
-  cfg.Log = kFalse;  // a new station starts with beacon logging off
-  // The own records as the first-run dialog makes them.
-  tables.PList[0] = Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag +
-                            "0000.00N/00000.00W/NewUser",
-                        kPListWidth);
-  tables.LList[0] = Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag + "VELT " +
-                            std::string(VELT_VERSION) + " on line.",
-                        kLListWidth);
-  cfg.QthUnset = kTrue;  // the map shows the QTH hint until the own position is set
-  own.QueryCount = 2;    // a new station asks who is around
-  StartView(39.75f, 104.99f);
-}
-
 void Startup() {
   // 1. Flags and sizes (the tables are fixed arrays): the TNC is taken as attached.
   cfg.TncPresent = kTrue;
@@ -93,11 +79,8 @@ void Startup() {
   // 5. From now on every error goes to the handler.
   InstallErrorHandler();
   // 6. Defaults and the command line.
-  for (int i = 0; i < 20 && !InKey().empty(); ++i) {
-  }
-  cfg.CfgExt = opts.cfgExt;
-  start.LoadBackupAtStart = opts.loadBackup;
-  cfg.MapList = "MAPLIST.USA";
+  CfgDefaults(start.LoadBackupAtStart);
+  UseScriptKeys();  // a key script may answer the first-run dialog
   TimeTick();
   Guarded(HelpBox);
   SuspendBanner();
@@ -116,8 +99,7 @@ void Startup() {
     Guarded(CfgLoad);
     if (errs.LastErr == 53) {
       start.FirstRunDone = true;
-      FirstRunDefaults();
-      Guarded([] { FirstRun(VersionText()); });
+      Guarded([] { FirstRun(VELT_VERSION); });
     }
   }
   tnc.LastPath = cfg.DigiPath;  // the path the TNC is given first
@@ -169,7 +151,10 @@ void Startup() {
   // A port that could not be opened said so on the message row, which the rows drawn since have
   // covered: it is said again where the user sees it.
   if (noCall) ShowNote(kNoCallNote, 12);
-  if (!chan.OpenFailure.empty()) ShowNote(chan.OpenFailure, 12);
+  if (!chan.OpenFailure.empty())
+    ShowNote(chan.OpenFailure, 12);
+  else if (!cfgfile.LoadReport.empty())
+    ShowNote(" " + cfgfile.LoadReport, 12);
   // 12. Whatever the TNC said so far goes.
   Guarded(FlushTnc);
   // 13. The loop's file name.

@@ -14,14 +14,10 @@ extern StartState start;
 
 // Runs steps 1 to 13; the caller then enters the main loop.
 void Startup();
-// The values a missing configuration file means until the first-run dialog has run: N0CALL,
-// the TNC on COM1 (TAPR, 9600 baud), no device port, the first-run own records, the demo view.
-// N0CALL with a TAPR TNC on COM1 at 9600 baud and no device port: the station before any
-// configuration exists (the first-run defaults and the demo build on it).
+// N0CALL with a TAPR TNC on COM1 at 9600 baud and no device port: the demo station builds on it.
 void DefaultStation();
 // The map view a station starts with before any catalogue: centred at range 64 in view slot 1,
 // and view slot 3 the same centre at range 8.
 void StartView(float lat, float lonWest);
-void FirstRunDefaults();
 // The version text ("VELT " and the version number).
 std::string VersionText();

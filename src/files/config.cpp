@@ -3,15 +3,24 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/cmdline.h"
 #include "core/errors.h"
 #include "core/prompt.h"
 #include "core/world.h"
+#include "display/geometry.h"
 #include "display/screens.h"
 #include "files/settings.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/sound.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
+#include "transmit/own_packets.h"
+#include "transmit/pause.h"
+#include "transmit/schedule.h"
 #include "transmit/timetags.h"
 
 ConfigFile cfgfile;
@@ -19,6 +28,15 @@ VELT_RESET_HOOK(cfgfile = ConfigFile{};);
 
 std::string CfgFileName() {
   return "\\CFIG71." + cfg.CfgExt;
+}
+
+// The settings start at their defaults (the process starts with them).
+std::string CfgDefaults(bool& reloadBackup) {
+  for (int i = 0; i < 20 && !InKey().empty(); ++i) {
+  }
+  cfg.CfgExt = Pad(opts.cfgExt, 3);
+  reloadBackup = opts.loadBackup;
+  return CfgFileName();
 }
 
 namespace {
@@ -464,11 +482,188 @@ void CfgSave() {
   StatusLine();
 }
 
-void FirstRun(const std::string&) {
-  // TODO: the first-run dialog.
+namespace {
+
+// A typed answer, trimmed.
+std::string Ask(const std::string& prompt) {
+  return Trim(InputLine(prompt));
 }
 
-void PosRateEntry() {}
+// A port-number answer: "1".."4", or "" for None (an answer starting with N). Anything else is
+// asked again.
+std::string AskPort(const std::string& prompt, const std::string& empty) {
+  for (;;) {
+    std::string a = UCase(Ask(prompt));
+    if (a.empty()) a = empty;
+    if (Left(a, 1) == "N") return "";
+    if (a.size() == 1 && a[0] >= '1' && a[0] <= '4') return a;
+    ShowNote(" Answer 1, 2, 3, 4 or N (None)", 12);
+  }
+}
+
+// Where a classic port goes on this machine: the endpoint of the port map, for velt.ini.
+void AskEndpoint(int com) {
+  std::string now = PortEndpoint(com);
+  std::string a = Ask("Device or address for COM" + std::to_string(com) +
+                      " (/dev/ttyUSB0, tcp:HOST:PORT, pty) [" + now + "]");
+  // An ini comment mark would cut the line in velt.ini.
+  size_t cut = a.find_first_of(";#");
+  if (cut != std::string::npos) a = Trim(a.substr(0, cut));
+  if (a.empty() || a == now) return;
+  cfgfile.PortAnswer[com - 1] = a;
+  SetPortEndpoint(com, a);  // this run uses it too
+}
+
+// A baud-rate answer: digits, else the value stays (with a note).
+void AskBaud(const std::string& prompt, std::string& baud) {
+  std::string a = Ask(prompt);
+  if (a.empty()) return;
+  if (IsBaudText(a))
+    baud = a;
+  else
+    ShowNote(" A baud rate is a number; " + baud + " kept", 12);
+}
+
+void ConflictPause() {
+  Beep();
+  Wait(1);
+  Beep();
+  Wait(3);
+}
+
+}  // namespace
+
+void FirstRun(const std::string& version) {
+  ShowStatus("", 14);
+  std::string call = UCase(Ask("Enter your radio CALLSIGN ?  "));
+  if (call.size() < 3) call = "NOCALL";
+  cfg.Callsign = Pad(call, 9);
+  cfg.TncBaud = "9600";
+  cfg.TncKind = "TNC";
+  cfg.DigiPath = " VIA RELAY";
+
+  std::string tncPort = AskPort("Enter TNC COM port (1,2,3,4 or None) [1]", "1");
+  if (!tncPort.empty()) {
+    cfg.TncPresent = kTrue;
+    cfg.TncPort = "COM" + tncPort + ":";
+    AskEndpoint(tncPort[0] - '0');
+    AskBaud("TNC baud rate (9600)", cfg.TncBaud);
+    if (UCase(Left(Ask("Band HF or VHF (VHF)"), 1)) == "H") {
+      cfg.HfBand = kTrue;
+      cfg.DigiPath = "";
+    }
+    std::string kind = UCase(Left(Ask("Type of TNC (AEA, KAM or TAPR)"), 1));
+    if (kind == "A") cfg.AeaTnc = kTrue;
+    if (kind == "K") cfg.KamTnc = kTrue;
+  } else {
+    cfg.TncPresent = kFalse;
+    cfg.TncPort = "NONE";
+    cfg.XmtOn = kFalse;
+  }
+
+  cfg.TimeZone = -5;
+  cfg.UtcClock = kFalse;
+  if (UCase(Ask("PC clock in (Z)ulu or (L)ocal? (L)")) == "Z") cfg.UtcClock = kTrue;
+  float zone = static_cast<float>(Val(Ask("Enter Time Zone (-5 if EST, -8 if PST etc)")));
+  if (zone > -12 && zone < 12) cfg.TimeZone = zone;
+
+  std::string dev =
+      AskPort("Will your other COMM port be used?  Which one? (1,2,3,4 or None) [N]", "N");
+  cfg.DevicePort = "NONE";
+  if (!dev.empty()) {
+    cfg.DevicePort = "COM" + dev + ":";
+    if (cfg.DevicePort == cfg.TncPort) {
+      cfg.DevicePort = "NONE";
+      PrintAt(disp.N - 1, 1, Pad("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!", 80), TextFg(),
+              TextBg());
+      ConflictPause();
+    } else {
+      AskEndpoint(dev[0] - '0');
+      std::string kind = UCase(
+          Left(Ask("Type of device on " + cfg.DevicePort + " (Wx, Df, Gps, Loran, Mouse)"), 1));
+      bool askBaud = false;
+      if (kind == "W") {
+        cfg.WxStation = kTrue;
+        cfg.DeviceBaud = "2400";
+        cfg.RefreshPeriod = 20;
+        std::string rain = Ask("RainGuage in 100ths, 10ths or none (100,10, or 0)");
+        cfg.RainGauge = rain == "100" ? 100 : rain == "10" ? 10 : 0;
+      } else if (kind == "M") {
+        cfg.Mouse = kTrue;
+        cfg.DeviceBaud = "1200";
+      } else if (kind == "D") {
+        cfg.DfUnit = -1;
+        cfg.RefreshPeriod = 10;
+        cfg.OwnPeriod = 20;
+        if (UCase(Left(Ask("(D)oppler Systems or DFKIT design"), 1)) == "D") cfg.DfUnit = 99;
+        askBaud = true;
+      } else if (kind == "G" || kind == "L") {
+        cfg.GpsOnDevice = kTrue;
+        cfg.OwnPeriod = 180;
+        askBaud = true;
+      } else if (kind == "O") {
+        cfg.NmeaOutDev = kTrue;
+        cfg.OwnPeriod = 20;
+        askBaud = true;
+      } else {
+        cfg.DevicePort = "NONE";
+      }
+      if (askBaud) {
+        cfg.DeviceBaud = "4800";
+        AskBaud(" Enter device baudrate (4800)", cfg.DeviceBaud);
+      }
+      if (kind != "M") PosRateEntry();
+    }
+  }
+
+  PlotCur();
+  FirstRunRecords(version);
+  cfg.MapLat = 0;
+  cfg.MapLon = 0;
+  cfg.MapRange = 8192;
+  cfg.Log = kFalse;
+  cfg.QthUnset = kTrue;
+  own.QueryCount = 2;  // a new station asks who is around, twice
+  Locate(disp.N, 1);
+}
+
+void FirstRunRecords(const std::string& version) {
+  tables.PList[0] =
+      Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag + "0000.00N/00000.00W/NewUser",
+          kPListWidth);
+  tables.LList[0] = Pad(
+      cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag + "VELT " + version + " on line.",
+      kLListWidth);
+}
+
+void PosRateEntry() {
+  auto number = [](const std::string& a, float& v) {
+    if (a.empty()) return false;
+    if (!LineReader::IsNumber(a)) {
+      ShowNote(" Not a number: " + Left(a, 20), 12);
+      return false;
+    }
+    v = static_cast<float>(Val(a));
+    return true;
+  };
+  if (!(On(cfg.Spm) && !On(cfg.Hsp))) {
+    number(Ask("Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" +
+               Str(cfg.RefreshPeriod) + ") "),
+           cfg.RefreshPeriod);
+    float low = DfActive() ? 1 : (WxActive() || On(cfg.GpsOnDevice) || On(cfg.Klynas)) ? 5 : 0;
+    if (cfg.RefreshPeriod < low) cfg.RefreshPeriod = low;
+    if (cfg.RefreshPeriod <= 0) cfg.RefreshPeriod = 1;
+  }
+  float own = cfg.OwnPeriod;
+  if (number(Ask("Enter transmit period for your GPS/WX/DF packet in secs (" + Str(cfg.OwnPeriod) +
+                 ") "),
+             own)) {
+    cfg.OwnPeriod = own < 10 ? 10 : own;
+    // The own position schedule starts again at half the new period.
+    sched.PositNext = DaySeconds();
+    sched.PositPeriod = static_cast<float>(Int(cfg.OwnPeriod / 2));
+  }
+}
 
 std::string ControlsMenu() {
   // TODO: the CONTROLS menu and its sub-menus

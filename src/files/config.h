@@ -16,6 +16,9 @@ struct ConfigFile {
 };
 extern ConfigFile cfgfile;
 
+// The defaults and the command line: the pending keys are dropped, the extension of "/XXX" is
+// taken, `reloadBackup` is set by "/B"; returns the file name.
+std::string CfgDefaults(bool& reloadBackup);
 // The configuration file's name: "\CFIG71." + the extension of the command line.
 std::string CfgFileName();
 // Reads the configuration file; a missing file leaves LastErr at 53 (first run). Bad lines keep
@@ -33,8 +36,12 @@ void CfgSave();
 // ones are left as they are); every other line and comment stays. A missing section is added.
 std::string IniWithPorts(const std::string& ini, const std::string (&ports)[4]);
 
-// The first-run dialog, with the program's version text.
+// The first-run dialog, with the program's version number: callsign, TNC port (and its endpoint),
+// baud, band and kind, clock and time zone, the device port, its endpoint and its device.
 void FirstRun(const std::string& version);
+// Record 0 of the P-List and of the L-List as a new station starts: no position yet
+// ("0000.00N/00000.00W/NewUser") and "VELT <version> on line.".
+void FirstRunRecords(const std::string& version);
 // The two period prompts (SETUP P and the end of the first-run device question).
 void PosRateEntry();
 

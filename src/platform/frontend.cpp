@@ -86,6 +86,10 @@ void StartFrontEnd(const FrontEndOptions& options) {
 
 void BeginKeyScript() {
   loopRunning = true;
+  UseScriptKeys();
+}
+
+void UseScriptKeys() {
   if (script) UseKeySource(script.get());
 }
 

@@ -17,6 +17,9 @@ void StartFrontEnd(const FrontEndOptions& options);
 // The main loop is running: scripted keys are handed out from now on (so the start-up key flush
 // drops none).
 void BeginKeyScript();
+// Scripted keys are handed out from now on, before the main loop runs (the first-run dialog of
+// start-up reads them once the start-up key flush is done).
+void UseScriptKeys();
 bool HasKeyScript();
 void StopFrontEnd();
 bool Headless();

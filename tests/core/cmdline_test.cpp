@@ -21,7 +21,10 @@ TEST(CmdLine, ClassicSwitchesAndOptions) {
       {{}, true, "VLT", false, "", "", false, ""},
       {{"/B"}, true, "VLT", true, "", "", false, ""},
       {{"/b", "/abc"}, true, "ABC", true, "", "", false, ""},
-      {{"/AB"}, false, "", false, "", "", false, ""},     // two letters is neither switch
+      {{"/HF"}, true, "HF", false, "", "", false, ""},    // one to three letters: the extension
+      {{"/x"}, true, "X", false, "", "", false, ""},
+      {{"/BB", "/B"}, true, "BB", true, "", "", false, ""},
+      {{"/"}, false, "", false, "", "", false, ""},
       {{"/ABCD"}, false, "", false, "", "", false, ""},
       {{"/A1C"}, false, "", false, "", "", false, ""},
       {{"--dir", "/tmp/st", "--headless"}, true, "VLT", false, "/tmp/st", "", true, ""},

@@ -18,12 +18,21 @@ using StartupTest = CoreTest;
 
 std::string Row(int r) { return TextRow(screen.visible, r); }
 
-// No configuration file: the first-run values, the TNC on COM1 initialised and flushed, and the
-// banner; with "/B" and no backup the missing file is named and start-up goes on.
+// Every question of the first-run dialog answered with Enter, after the start-up key flush (which
+// stops at the first read that finds no key).
+void EnterThroughFirstRun(KeyQueue& q) {
+  q.Push("");
+  for (int i = 0; i < 9; ++i) q.Push("\r");
+}
+
+// No configuration file: the first-run dialog answered with Enter throughout (no callsign, the
+// TNC on COM1), the TNC initialised and flushed, and the banner; with "/B" and no backup the
+// missing file is named and start-up goes on.
 TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   dir->Put("SYSTEM/initTAPR.tnc", "* comment\r\nECHO OFF\r\n");
   tnc = InstallFakePort(1);
   opts.loadBackup = true;
+  EnterThroughFirstRun(keyQueue);
   ClearRecordedTones();
   Startup();
   EXPECT_TRUE(start.FirstRunDone);
@@ -31,10 +40,10 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   // have since covered the note at column 52) and start-up went on with empty tables.
   EXPECT_EQ(RecordedTones().size(), 4u);
   EXPECT_EQ(tables.PCount, 0);
-  EXPECT_EQ(cfg.Callsign, "N0CALL   ");
+  EXPECT_EQ(cfg.Callsign, "NOCALL   ");
   EXPECT_EQ(cfg.TncPort, "COM1:");
   EXPECT_EQ(tables.PList[0].size(), 80u);
-  EXPECT_EQ(tables.PList[0].substr(0, 17), "N0CALL    " + timetags.HeardTag);
+  EXPECT_EQ(tables.PList[0].substr(0, 17), "NOCALL    " + timetags.HeardTag);
   EXPECT_EQ(RTrim(tables.PList[0].substr(17)), timetags.TimeTag + "0000.00N/00000.00W/NewUser");
   EXPECT_EQ(RTrim(tables.LList[0].substr(25)), "VELT " + std::string(VELT_VERSION) + " on line.");
   ASSERT_TRUE(chan.Tnc);
@@ -56,11 +65,12 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   EXPECT_EQ(RTrim(Row(disp.N)),
             "*****|    Hit  H  or ?  for Help    |***|    Hit Space Bar to draw MAP   |*****");
   EXPECT_EQ(errs.FileName, "COMM");
-  EXPECT_EQ(cfg.MapLat, 39.75f);
-  EXPECT_EQ(cfg.ViewRange[3], 8);
+  EXPECT_EQ(cfg.MapLat, 0);
+  EXPECT_EQ(cfg.MapRange, 8192);
 }
 
 TEST_F(StartupTest, WhatTheTncSaysBeforeTheLoopIsDropped) {
+  PutKnownStation(dir->path());
   tnc = InstallFakePort(1);
   tnc->Push("cmd:cmd:cmd:\r\n");
   Startup();
@@ -75,7 +85,10 @@ TEST_F(StartupTest, APortThatCannotOpenIsStillNamedWhenStartUpEnds) {
   for (bool firstRun : {true, false}) {
     SCOPED_TRACE(firstRun ? "first run" : "configured");
     ResetWorld();
-    if (!firstRun) PutKnownStation(dir->path());
+    if (firstRun)
+      EnterThroughFirstRun(keyQueue);
+    else
+      PutKnownStation(dir->path());
     tnc = InstallFakePort(1);
     tnc->refuseOpen = true;
     testing::internal::CaptureStderr();

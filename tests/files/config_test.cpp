@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/serial.h"
 #include "reception/station_tables.h"
 #include "support/known_station.h"
 #include "support/temp_station.h"
@@ -253,6 +254,86 @@ TEST_F(ConfigTest, PortAnswersReplaceOnlyTheirLinesOfVeltIni) {
   EXPECT_EQ(IniWithPorts("", ports), "[ports]\r\nCOM1 = /dev/ttyUSB0\r\nCOM2 = pty\r\n");
   std::string none[4];
   EXPECT_EQ(IniWithPorts(ini, none), ini);
+}
+
+// The first-run dialog, one typed line per question.
+TEST_F(ConfigTest, FirstRunDialog) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> answers;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"GPS on COM1, KAM on COM2 over TCP, HF",
+       {"w1abc-1234", "2", "tcp:localhost:9", "1200", "hf", "kam", "z", "-7", "1", "", "g", "", "",
+        ""},
+       [] {
+         return cfg.Callsign == "W1ABC-123" && cfg.TncPort == "COM2:" && On(cfg.TncPresent) &&
+                cfgfile.PortAnswer[1] == "tcp:localhost:9" &&
+                PortEndpoint(2) == "tcp:localhost:9" && cfgfile.PortAnswer[0].empty() &&
+                cfg.TncBaud == "1200" && On(cfg.HfBand) && cfg.DigiPath.empty() && On(cfg.KamTnc) &&
+                !On(cfg.AeaTnc) && On(cfg.UtcClock) && cfg.TimeZone == -7 &&
+                cfg.DevicePort == "COM1:" && On(cfg.GpsOnDevice) && cfg.DeviceBaud == "4800" &&
+                cfg.OwnPeriod == 180 && cfg.RefreshPeriod == 30;
+       }},
+      {"no TNC: nothing is sent",
+       {"k1xyz", "none", "", "", ""},
+       [] {
+         return cfg.Callsign == "K1XYZ    " && !On(cfg.TncPresent) && cfg.TncPort == "NONE" &&
+                !On(cfg.XmtOn) && cfg.TimeZone == 0 && cfg.DevicePort == "NONE";
+       }},
+      {"a short callsign, a zone out of range, weather on COM3",
+       {"ab", "1", "", "", "", "aea", "", "13", "3", "pty", "w", "100", "", "60"},
+       [] {
+         return cfg.Callsign == "NOCALL   " && On(cfg.AeaTnc) && cfg.TimeZone == -5 &&
+                cfg.DigiPath == " VIA RELAY" && cfg.DevicePort == "COM3:" && On(cfg.WxStation) &&
+                cfg.DeviceBaud == "2400" && cfg.RainGauge == 100 && cfg.RefreshPeriod == 20 &&
+                cfg.OwnPeriod == 60 && cfgfile.PortAnswer[2] == "pty";
+       }},
+      {"a Doppler DF unit with periods below their limits",
+       {"k1xyz", "", "", "", "", "", "", "", "2", "", "d", "d", "9600", "0", "5"},
+       [] {
+         return cfg.DfUnit == 99 && cfg.DeviceBaud == "9600" && cfg.RefreshPeriod == 1 &&
+                cfg.OwnPeriod == 10 && cfg.DevicePort == "COM2:";
+       }},
+      {"a mouse asks no periods",
+       {"k1xyz", "", "", "", "", "", "", "", "2", "", "mouse"},
+       [] { return On(cfg.Mouse) && cfg.DeviceBaud == "1200" && cfg.OwnPeriod == 540; }},
+      {"an unknown device",
+       {"k1xyz", "", "", "", "", "", "", "", "2", "", "x", "", ""},
+       [] { return cfg.DevicePort == "NONE"; }},
+      {"a port answer that is no port is asked again",
+       {"k1xyz", "7", "1", "", "", "", "", "", "", "5", "n"},
+       [] { return cfg.TncPort == "COM1:" && cfg.DevicePort == "NONE"; }},
+      {"the device on the TNC's port is refused",
+       {"k1xyz", "1", "", "", "", "", "", "", "1"},
+       [] {
+         return cfg.DevicePort == "NONE" && RTrim(TextRow(screen.active, disp.N - 1)) ==
+                                                "*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    DetectDisplay();
+    SetRows();
+    keys.keys.clear();
+    for (const char* a : c.answers) {
+      keys.Type(a);
+      keys.Push("\r");
+    }
+    FirstRun("9.9");
+    std::string left;
+    for (auto& k : keys.keys) left += k == "\r" ? "|" : k;
+    EXPECT_TRUE(keys.keys.empty()) << left;
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(RTrim(tables.PList[0]), Left(cfg.Callsign + "          ", 10) + timetags.HeardTag +
+                                          timetags.TimeTag + "0000.00N/00000.00W/NewUser");
+    EXPECT_EQ(RTrim(tables.LList[0].substr(25)), "VELT 9.9 on line.");
+    EXPECT_EQ(cfg.MapRange, 8192);
+    EXPECT_TRUE(On(cfg.QthUnset));
+    EXPECT_FALSE(On(cfg.Log));
+  }
 }
 
 }  // namespace
