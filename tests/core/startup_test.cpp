@@ -19,8 +19,10 @@ using StartupTest = CoreTest;
 std::string Row(int r) { return TextRow(screen.visible, r); }
 
 // Every question of the first-run dialog answered with Enter, after the start-up key flush (which
-// stops at the first read that finds no key).
-void EnterThroughFirstRun(KeyQueue& q) {
+// stops at the first read that finds no key). A new station has no map view yet: the catalogue
+// gives it one.
+void EnterThroughFirstRun(KeyQueue& q, const TempStationDir& dir) {
+  dir.Put("MAPLIST.USA", "39.75, lat\r\n104.99, lon\r\n64, range\r\n0\r\n* BEGIN *\r\n");
   q.Push("");
   for (int i = 0; i < 9; ++i) q.Push("\r");
 }
@@ -32,7 +34,7 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   dir->Put("SYSTEM/initTAPR.tnc", "* comment\r\nECHO OFF\r\n");
   tnc = InstallFakePort(1);
   opts.loadBackup = true;
-  EnterThroughFirstRun(keyQueue);
+  EnterThroughFirstRun(keyQueue, *dir);
   ClearRecordedTones();
   Startup();
   EXPECT_TRUE(start.FirstRunDone);
@@ -65,8 +67,8 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   EXPECT_EQ(RTrim(Row(disp.N)),
             "*****|    Hit  H  or ?  for Help    |***|    Hit Space Bar to draw MAP   |*****");
   EXPECT_EQ(errs.FileName, "COMM");
-  EXPECT_EQ(cfg.MapLat, 0);
-  EXPECT_EQ(cfg.MapRange, 8192);
+  EXPECT_EQ(cfg.MapLat, 39.75f);  // from the catalogue
+  EXPECT_EQ(cfg.MapRange, 64);
 }
 
 TEST_F(StartupTest, WhatTheTncSaysBeforeTheLoopIsDropped) {
@@ -86,7 +88,7 @@ TEST_F(StartupTest, APortThatCannotOpenIsStillNamedWhenStartUpEnds) {
     SCOPED_TRACE(firstRun ? "first run" : "configured");
     ResetWorld();
     if (firstRun)
-      EnterThroughFirstRun(keyQueue);
+      EnterThroughFirstRun(keyQueue, *dir);
     else
       PutKnownStation(dir->path());
     tnc = InstallFakePort(1);
