@@ -18,6 +18,7 @@
 #include "support/known_station.h"
 #include "support/temp_station.h"
 #include "text/text.h"
+#include "transmit/own_packets.h"
 #include "transmit/timetags.h"
 
 namespace {
@@ -333,6 +334,7 @@ TEST_F(ConfigTest, FirstRunDialog) {
     EXPECT_EQ(cfg.MapRange, 8192);
     EXPECT_TRUE(On(cfg.QthUnset));
     EXPECT_FALSE(On(cfg.Log));
+    EXPECT_EQ(own.QueryCount, 2);
   }
 }
 
