@@ -253,7 +253,8 @@ void SendMsgs(const std::string& kind) {
     const bool bulletin = IsBulletinLine(line);
     bool send = m.MsgNext[j] < now || forced;
     if ((bulletin && kind == "M") || (!bulletin && kind == "U")) send = false;
-    if (send) {
+    // Without a callsign nothing goes out, and the line stays due.
+    if (send && MayTransmit()) {
       if (Left(line, 3) != "To ") {
         UsePath(Left(line, 2));
       } else {
@@ -367,7 +368,13 @@ void MsgEntry() {
   SendMsgs("");
   if (!On(cfg.DxMode)) AddAll(">" + Mid(m.OutLine[j], 4));
   if (On(cfg.MeteorScatter)) {
-    // Meteor scatter keeps only line 1; its addressee becomes the UNPROTO destination.
+    // Meteor scatter keeps one line, the one just entered; its addressee becomes the UNPROTO
+    // destination.
+    if (j > 1) {
+      m.OutLine[1] = m.OutLine[j];
+      m.MsgNext[1] = m.MsgNext[j];
+      m.MsgPeriod[1] = m.MsgPeriod[j];
+    }
     for (int i = 2; i <= m.OutCount; ++i) m.OutLine[i].clear();
     m.OutCount = 1;
     TncInit();

@@ -211,6 +211,18 @@ TEST_F(MessagesTest, OnlyTheFirstOpenLinePerAddresseeIsRetriedUntilItsAck) {
   EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(MessagesTest, WithoutACallsignNothingIsSentAndTheLineStaysDue) {
+  tables.PList[0] = Pad("N0CALL", kPListWidth);
+  AddOut("To KC0MSG   :one   {1");
+  const float due = msgs.MsgNext[1];
+  SendMsgs("");
+  Hear("KC0MSG>APRS:N0CALL   :Hello{3");
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(msgs.MsgNext[1], due);
+  EXPECT_EQ(msgs.InCount, 1);
+  EXPECT_EQ(RTrim(Row(disp.N - 1)), RTrim(kNoCallNote));
+}
+
 TEST_F(MessagesTest, LineNumbersWrapAndAnAckMarksTheFirstOpenLineOfItsNumber) {
   for (int n = 1; n <= 9; ++n) {
     keyQueue.Push("S");
@@ -304,6 +316,18 @@ TEST_F(MessagesTest, EntryTakesTheDefaultAddresseeAPathNameAndTheModes) {
       EXPECT_TRUE(msgs.OutLine[before + 1].empty());
     }
   }
+}
+
+TEST_F(MessagesTest, MeteorScatterKeepsTheNewestLineAndSendsToItsAddressee) {
+  cfg.MeteorScatter = kTrue;
+  AddOut("To KC0MSG   :older line{1");
+  keyQueue.Push("S");
+  Answer("kd0abc-9", "newest");
+  Dispatch();
+  ASSERT_EQ(msgs.OutCount, 1);
+  EXPECT_EQ(msgs.OutLine[1], "To KD0ABC-9 :newest{1");
+  EXPECT_TRUE(msgs.OutLine[2].empty());
+  EXPECT_EQ(::tnc.UnprotoCmd, "UN KD0ABC");
 }
 
 TEST_F(MessagesTest, EntryIsRefusedFrom22LinesAndTheLogAddresseeWritesANote) {
