@@ -813,6 +813,7 @@ std::string PickSym() {
 
 void ShowJustMenu() {
   const std::string k = OneKey("SHOW JUST:  Latest, Mobiles, WX or Symbol");
+  const float before = syms.ShowAll;
   syms.ShowAll = -1;
   if (k == "L" || k == "M" || k == "W") {
     syms.Filter = "Do" + k;
@@ -823,6 +824,8 @@ void ShowJustMenu() {
     if (!s.empty()) {
       syms.Filter = s;
       syms.ShowAll = 0;
+    } else {
+      syms.ShowAll = before;  // no symbol picked: the filter stays as it was
     }
   }
   if (Left(disp.ScreenMode, 6) == "POSITS")

@@ -55,7 +55,10 @@ std::string SdlKeyText(int sdlKey, int sdlMod) {
     if (sdlKey != k.key && !keypad) continue;
     if (keypad && numLock) return {};  // the digit comes as text input
     if (ctrl) return ExtKey(k.ctrl);
-    if (shift && k.shifted) return std::string(1, k.shifted);
+    // Shift with an arrow (or any keypad key) gives the keypad digit, the fast cursor move; the
+    // dedicated PgUp, PgDn, Home and End keys stay what they are.
+    const bool arrow = k.plain == 72 || k.plain == 75 || k.plain == 77 || k.plain == 80;
+    if (shift && k.shifted && (keypad || arrow)) return std::string(1, k.shifted);
     return ExtKey(k.plain);
   }
   if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) {

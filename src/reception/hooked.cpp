@@ -32,7 +32,7 @@ void GoToStation(int index, bool recentre) {
   float lat = 0, lon = 0;
   std::string table, code;
   GetPos(t.PList[index], lat, lon, table, code);
-  if (lat == 0 && lon == 0) {
+  if (NoPosition(t.PList[index]) || t.PList[index].size() < 43) {
     // No position yet (a template record): the cursor waits at the map centre, where the user
     // places the station, and the map stays where it is.
     CursorToCentre();
@@ -53,7 +53,8 @@ void HookShow(int index) {
   // The cursor goes onto the station; its marker and the circle are drawn on the map only, never
   // over a list shown in its place.
   const bool onMap = disp.ScreenMode == "MAP";
-  if (lat == 0 && lon == 0)
+  const bool placed = !NoPosition(rec) && rec.size() >= 43;
+  if (!placed)
     SetCursor(cfg.MapLat, cfg.MapLon);
   else
     SetCursor(lat, lon);
@@ -71,7 +72,6 @@ void HookShow(int index) {
   if (onMap) {
     if (t.HookCircX >= 0) Circle(t.HookCircX, t.HookCircY, 20, 0);
     // A station without a position is shown at the map centre, where the cursor went.
-    const bool placed = lat != 0 || lon != 0;
     t.HookCircX = placed ? static_cast<int>(LonToX(lon)) : kScreenW / 2;
     t.HookCircY = placed ? static_cast<int>(LatToY(lat)) : disp.y0;
     Circle(t.HookCircX, t.HookCircY, 20, colour);

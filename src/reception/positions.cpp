@@ -126,14 +126,24 @@ void PositionStep(std::string& line, int& k, int gt, const std::string& key, cha
     newRec.clear();
     return;
   }
-  // Course and speed ("ddd/ddd" right after the symbol) are not part of the comment. The "/" is
-  // looked for where the layout puts it, t0 + 31, in both forms.
-  if (At(line, t0 + 31) == '/') offset += 7;
-  // Time-stamped weather reports are checked against the alarm limits. (A report without a time
-  // stamp carries its symbol elsewhere and is not a weather report here.)
+  // Course and speed ("ddd/ddd" right after the symbol) are not part of the comment of a
+  // time-stamped report; a report without a time stamp keeps them in its text (its "/" would be
+  // at k + 31, seven columns past where they stand).
+  if (bangForm) {
+    if (At(line, k + 31) == '/') offset = 36;
+  } else if (At(line, k + 31) == '/') {
+    offset += 7;
+  }
+  // Weather reports are checked against the alarm limits: the symbol is looked for where the
+  // report has it (t0 + 27), and the alarm check reads the report in the record's columns.
   float wx = 0;
-  char sym = At(line, k + 27);
-  if (!bangForm && (sym == '_' || sym == 'W')) WxAlarmChk(Space(16) + Mid(line, k), wx);
+  char sym = At(line, t0 + 27);
+  if (sym == '_' || sym == 'W') {
+    if (bangForm)
+      WxAlarmChk(Space(16) + ":" + Mid(newRec, 18), wx);
+    else
+      WxAlarmChk(Space(16) + Mid(line, k), wx);
+  }
   PosUpd(line, prefix, key, info, k, offset, wx);
 }
 

@@ -113,6 +113,11 @@ void OrderLists();
 // or a position column holds "%" or "&"). False when nothing was applied.
 bool ApplyPosit();
 bool ApplyPosit(std::string_view rec);  // NewRec := rec, then ApplyPosit()
+// The record has no position yet: its latitude (columns 26-32) reads "0000.00", whatever the
+// longitude says.
+inline bool NoPosition(std::string_view rec) {
+  return rec.size() >= 32 && rec.substr(25, 7) == "0000.00";
+}
 // A "%" or "&" in columns 18 to 43 of an 80-column record: a garbled or foreign report.
 bool GarbledPosition(const std::string& rec);
 // Columns 26-43 of a record hold a point on the globe: latitude DDMM.mm with N or S up to 90

@@ -508,6 +508,18 @@ TEST_F(SymbolsTest, SymbolMenus) {
   EXPECT_EQ(syms.Filter, "DoW");
   EXPECT_EQ(syms.ShowAll, 0);
   EXPECT_NE(TextRow(screen.active, 1).find("ONLY WEATHER Symbols"), std::string::npos);
+  // S with the symbol menus left without a pick keeps that filter in force; another key ends it.
+  for (const char* first : {"S", "X"}) {
+    SCOPED_TRACE(first);
+    syms.Filter = "DoW";
+    syms.ShowAll = 0;
+    keyQueue.Push(first);
+    if (std::string(first) == "S") keyQueue.Push("Q");
+    ShowJustMenu();
+    keyQueue.keys.clear();
+    EXPECT_EQ(syms.Filter, "DoW");
+    EXPECT_EQ(syms.ShowAll, std::string(first) == "S" ? 0 : -1);
+  }
   // Just one symbol: the banner shows it, an area object as a small box beside the text.
   for (const char* pick : {"#", "l"}) {
     SCOPED_TRACE(pick);

@@ -69,6 +69,12 @@ TEST(KeyMap, WindowKeysGiveThePcKeyTexts) {
       {SDLK_LEFT, KMOD_LSHIFT, "4"},
       {SDLK_KP_6, KMOD_LSHIFT, "6"},
       {SDLK_DOWN, KMOD_RSHIFT, "2"},
+      {SDLK_KP_9, KMOD_LSHIFT, "9"},
+      // The dedicated paging keys stay themselves with Shift.
+      {SDLK_PAGEUP, KMOD_LSHIFT, ExtKey(73)},
+      {SDLK_PAGEDOWN, KMOD_RSHIFT, ExtKey(81)},
+      {SDLK_HOME, KMOD_LSHIFT, ExtKey(71)},
+      {SDLK_END, KMOD_LSHIFT, ExtKey(79)},
       // Printable characters and Space arrive as text input.
       {SDLK_a, 0, ""},
       {SDLK_a, KMOD_LSHIFT, ""},

@@ -603,6 +603,9 @@ TEST_F(FramingTest, LatestTextAndAllList) {
   DecodeLine("N0ABC>APRS,WIDE2-1*:>status text");  // the same packet through a digipeater
   EXPECT_EQ(tables.AllCount, 2);
   EXPECT_EQ(tables.Heard[1][tables.Hcols], 4);
+  // A report without a time stamp keeps its course and speed in the text.
+  DecodeLine("N0XYZ>APRS:!4505.25N/12230.50W>090/045Van");
+  EXPECT_EQ(RTrim(tables.LList[2]), "N0XYZ     011240 090/045Van");
 }
 
 TEST_F(FramingTest, RawHeaderMarksDirectStations) {

@@ -557,6 +557,8 @@ TEST_F(TablesTest, GoingToAStation) {
   InitGeometry();
   int placed = AddStation("W1AW", "4000.00N", "10600.00W");
   int unplaced = AddStation("K1ABC", "0000.00N", "00000.00W");
+  // A latitude of 0000.00 is no position, whatever the longitude.
+  int noLat = AddStation("K2ABC", "0000.00N", "10600.00W");
   struct Case {
     int idx;
     bool recentre;
@@ -565,7 +567,8 @@ TEST_F(TablesTest, GoingToAStation) {
   const Case cases[] = {{placed, true, 40, 106, 40, 106},
                         {placed, false, 40, 106, 39, 105},
                         {unplaced, true, 39, 105, 39, 105},
-                        {unplaced, false, 39, 105, 39, 105}};
+                        {unplaced, false, 39, 105, 39, 105},
+                        {noLat, true, 39, 105, 39, 105}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.idx << " recentre " << c.recentre);
     cfg.MapLat = 39, cfg.MapLon = 105;
@@ -580,7 +583,7 @@ TEST_F(TablesTest, GoingToAStation) {
   AddL(StationKey("N2XYZ"));
   cfg.MapLat = 39, cfg.MapLon = 105;
   LHookKey(tables.LIdx, "C");
-  EXPECT_EQ(tables.HookIdx, 3);
+  EXPECT_EQ(tables.HookIdx, tables.PCount);
   EXPECT_EQ(disp.ScreenMode, "MAP");
   EXPECT_FLOAT_EQ(view.CurLat, 39);
   EXPECT_FLOAT_EQ(view.CurLon, 105);
@@ -664,6 +667,12 @@ TEST_F(TablesTest, HookedStationDisplay) {
     EXPECT_EQ(TextRow(screen.active, n - 2), Pad(" Pos:" + Mid(tables.PList[c.idx], 18, 63), 80));
     EXPECT_EQ(Left(TextRow(screen.active, n), 14), c.cmdsRow ? " HOOKED CMDS: " : Space(14));
   }
+  // A latitude of 0000.00 is no position: the cursor waits at the map centre.
+  InitGeometry();
+  cfg.MapLat = 39, cfg.MapLon = 105;
+  HookShow(AddStation("K2ABC", "0000.00N", "10600.00W"));
+  EXPECT_FLOAT_EQ(view.CurLat, 39);
+  EXPECT_FLOAT_EQ(view.CurLon, 105);
 }
 
 TEST_F(TablesTest, PlusAndMinusStepThroughTheStations) {
