@@ -274,6 +274,8 @@ void MoveEntry(int i, const std::string& pos) {
   if (answer != "Y") return;
   if (i > 0) SetMid(work, 18, "+");  // a moved station becomes an own object
   StoreOwn(i, work);
+  // The hooking circle and the hooked-station rows follow the station.
+  if (MapShown() && tables.HookIdx == i) HookShow(i);
   if (i > 0) {
     ObjectNews(i);
     return;

@@ -9,9 +9,11 @@
 #include "display/screens.h"
 #include "files/settings.h"
 #include "messaging/messages.h"
+#include "nav/nmea.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
 #include "transmit/own_packets.h"
@@ -124,6 +126,7 @@ void XmtPanel() {
     PrintAt(1, 23, " AUTO-TRACK MODE IS ON ", TextFg(), TextBg());
     TextBox(1, 23, 23, 14);
   }
+  if (On(cfg.Timesync)) PrintAt(1, 17, " WAITING FOR NEXT GPS TIME... ", TextFg(), TextBg());
   // Digipeat watch: 12 s after a packet went out through a digipeater, it should have been heard
   // back; one warning per packet.
   const std::string& last = tnc.LastPath;
@@ -144,6 +147,7 @@ void XmtPanel() {
   if (On(cfg.Ignore)) label = "IGNORE  ";
   if (cfg.MasterSlave < 0) label = "SLAVE   ";
   if (cfg.MasterSlave > 0) label = "MASTER  ";
+  if (!nav.LogName.empty()) label = "NMEA LOG";
   if (On(cfg.SpaceMode)) label = On(sched.SpaceHeard) ? "SPACE   " : "ARMED ! ";
   if (On(cfg.AltNet)) label = "Alt-NET ";
   if (On(cfg.MeteorScatter)) label = "MScat:" + Mid(clock, 7, 2);
@@ -280,6 +284,8 @@ void QueryReply(float delayFlag, const std::string& packet) {
   const float now = Now();
   const bool hf = On(cfg.HfBand);
   float radius = 8192;
+  // On the VIEW screen the query's row gets its frame.
+  if (!framing.NoScreen && disp.ScreenMode == "VIEW") Box(0, YPos(3), 639, YPos(2) - 1, 4);
   if (packet.size() > 19) {
     // "?APRS? 39.75,-104.99, 500": centre (east positive) and radius in miles.
     const float qLat = static_cast<float>(Val(Mid(packet, 7, 6)));

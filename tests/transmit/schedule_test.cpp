@@ -334,3 +334,66 @@ TEST_F(ScheduleTest, NothingGoesOutUnderAnUnsetCallsign) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScheduleTest, ModeLabelIsTheLastThatApplies) {
+  struct Case {
+    std::function<void()> set;
+    const char* label;
+  };
+  const Case cases[] = {
+      {[] { cfg.DxMode = kTrue; }, "DXclustr"},
+      {[] {
+         cfg.DxMode = kTrue;
+         cfg.MasterSlave = -1;
+       },
+       "SLAVE   "},
+      {[] { cfg.SpaceMode = kTrue; }, "ARMED ! "},
+      {[] {
+         cfg.SpaceMode = kTrue;
+         sched.SpaceHeard = kTrue;
+       },
+       "SPACE   "},
+      {[] {
+         cfg.GridMode = kTrue;
+         cfg.AltNet = kTrue;
+       },
+       "Alt-NET "},
+      {[] { cfg.MeteorScatter = kTrue; }, "MScat:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    c.set();
+    XmtPanel();
+    EXPECT_EQ(Mid(TextRow(screen.active, 2), 54, 25), std::string(" Mode is set to  ") + c.label);
+    TearDown();
+  }
+  SetUp();
+  XmtPanel();
+  EXPECT_EQ(Mid(TextRow(screen.active, 2), 54, 25), Space(25));
+}
+
+TEST_F(ScheduleTest, MeteorBurstsInTheOwnSlot) {
+  cfg.MeteorScatter = kTrue;
+  // 39 N, 104 W: slot 3, the seconds 45 to 59.
+  clock.SetDaySeconds(12 * 3600 + 20);
+  for (uint32_t seed = 1; seed < 20; ++seed) {
+    Randomize(seed);
+    MeteorBurst();
+  }
+  EXPECT_TRUE(port->writes.empty());
+  clock.SetDaySeconds(12 * 3600 + 50);
+  msgs.OutCount = 1;
+  msgs.OutLine[1] = "To WB4APR   :Hello there{1";
+  for (uint32_t seed = 1; seed < 20 && port->writes.empty(); ++seed) {
+    Randomize(seed);
+    MeteorBurst();
+  }
+  // 33 % duty: 33 / 8 + 8 copies of the only message line's text.
+  EXPECT_EQ(Lines(), std::vector<std::string>(12, "Hello there"));
+  EXPECT_EQ(Mid(TextRow(screen.active, 2), 54, 22), " TRANSMITTING MSCATTER");
+}
+
+}  // namespace
