@@ -245,6 +245,19 @@ TEST_F(MapFilesTest, MissingMapFiles) {
   EXPECT_EQ(maps.Slot, 0);
 }
 
+TEST_F(MapFilesTest, AMapLargerThanASlotIsDrawnInPartAndSaysSo) {
+  std::string big = "40\r\n105\r\n1000\r\n0\r\n0\r\n0\r\n0\r\nPlain\r\n0,0\r\n11\r\n";
+  for (int i = 0; i < 3200; ++i)
+    big += std::to_string(i % 300 - 150) + "," + std::to_string(i / 20) + "\r\n";
+  dir.Put("MAPS/BIG.MAP", big + "0,-1\r\n0\r\n");
+  maps.Name[1] = "BIG.MAP", maps.Count = 1, maps.Chosen = 1;
+  cfg.MapLat = 40, cfg.MapLon = 105, cfg.MapRange = 64;
+  FindMap();
+  EXPECT_EQ(maps.Slots[0].Points, kMaxPoints);
+  EXPECT_EQ(Row(disp.N - 1),
+            " BIG.MAP holds more than 3000 points or 199 labels: the first part is drawn.");
+}
+
 TEST_F(MapFilesTest, CatalogueChoosesAndDrawsTheFixtureMaps) {
   cfg.MapList = "MAPLIST.TST";
   ReadList();
