@@ -369,6 +369,9 @@ void NMEA(std::string& line, int k, const std::string& key, std::string& newRec)
   // 5. The report.
   if (making && !On(err)) {
     if (own && On(cfg.Qrt)) cs = Left(cs, 4) + "QRT";
+    // The own report goes out as the posit: without the receiver's time it takes the PC's, as
+    // a GLL does, rather than a stamp no listener could read.
+    if (own && !stamp.empty() && stamp[0] == '*') stamp = timetags.TimeTag;
     std::string rpt =
         Pad(key, 10) + timetags.HeardTag + stamp + pos + sym + cs + source + status + alt;
     rpt = Pad(Left(rpt, kPListWidth), kPListWidth);

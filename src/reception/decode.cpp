@@ -12,6 +12,7 @@
 #endif
 
 #include "files/settings.h"
+#include "nav/nmea.h"
 #include "platform/clock.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
@@ -117,6 +118,16 @@ int DecodeInto(std::string& line, std::string& out, size_t& used) {
   for (int guard = 0; guard < 16; ++guard) {
     t.ReportReady = 0;
     DoRcvPkt(line, newRec, second);
+    if (!On(t.ReportReady) && nav.PendTime != 0 && t.PendIdx >= 0) {
+      // A GPS sentence's report waits for its course line in the station; here no main loop
+      // would ever hand it on, so it goes at once.
+      t.PIdx = t.PendIdx;
+      t.PendIdx = -1;
+      nav.PendTime = 0;
+      nav.FixTaken = 0;
+      newRec = nav.PendLine;
+      t.ReportReady = kTrue;
+    }
     std::string_view record;
     size_t recordReadable = 0;
     if (On(t.ReportReady)) {
@@ -136,7 +147,8 @@ int DecodeInto(std::string& line, std::string& out, size_t& used) {
       } else {
         SetText(t.Tag, "Pos?");
       }
-    } else if ((std::string_view(t.Tag) == "BCN:" || std::string_view(t.Tag) == "New:") && t.LIdx >= 0 && t.LIdx < kListSlots) {
+    } else if ((std::string_view(t.Tag) == "BCN:" || std::string_view(t.Tag) == "New:") &&
+               t.LIdx >= 0 && t.LIdx < kListSlots) {
       record = Trimmed(t.LList[t.LIdx]);
       recordReadable = Readable(t.LList[t.LIdx]);
     }

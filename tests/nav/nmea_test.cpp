@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "reception/decode.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "support/temp_station.h"
@@ -114,8 +115,9 @@ TEST_F(NmeaTest, OwnSentencesMakeReports) {
       // An empty altitude gives the fix without one; so does a single-digit satellite count.
       {S("$GPGGA,030005,3944.60,N,10459.40,W,1,4,2.5,,M,,M,,"),
        "GGA:", "@100300z3944.60N/10459.40W>GGA/NUL/VELT/good GGA FIX", false},
+      // No time: the PC's stamp, as the posit will carry it.
       {S("$GPGGA,,3944.60,N,10459.40,W,1,04,2.5,100.0,M,,M,,"),
-       "GGA:", "*******/3944.60N/10459.40W>GGA/NUL/VELT/good GGA FIX/A=000328", false},
+       "GGA:", "@092200/3944.60N/10459.40W>GGA/NUL/VELT/good GGA FIX/A=000328", false},
       // A receiver without a fix sends empty fields.
       {S("$GPGGA,030005,,,,,0,00,,,M,,M,,"), "GGA:", "", false},
       // Three decimals of minutes on a LORAN, one on a cheap receiver.
@@ -376,6 +378,19 @@ TEST_F(NmeaTest, PacketsFromOtherStationsAndTheNmeaLog) {
   NewCycle();
   Own(gga);
   EXPECT_EQ(dir->Get("LOGS/NMEA2200.09").size(), pkt.size() + gga.size() + 24);
+}
+
+// velt decode has no main loop to hand a GPS packet's report on later: it comes out at once.
+TEST_F(NmeaTest, DecodePrintsTheReportOfAGpsPacket) {
+  const std::string gga = S("$GPGGA,030005,3944.60,N,10459.40,W,1,08,0.9,1600.0,M,,M,,");
+  EXPECT_EQ(DecodeLine("K0ABC-9>GPSLJ:" + gga),
+            "GGA:\tK0ABC-9\tK0ABC-9   092200 @100300z3944.60N/10459.40W>GGA/NUL/raw*/good GGA "
+            "FIX/A=005248");
+  EXPECT_EQ(nav.PendTime, 0);
+  // A tracker that sends the GGA body alone is read as the sentence.
+  EXPECT_EQ(DecodeLine("K0DEF>APRS:030005,3944.60,N,10459.40,W,1,08,0.9,1600.0,M,,M,,"),
+            "GGA:\tK0DEF\tK0DEF     092200 @100300z3944.60N/10459.40W/GGA/NUL/raw*/good GGA "
+            "FIX/A=005248");
 }
 
 // The device-port read: whole lines only, at most one fix a read, floods cut.
