@@ -86,7 +86,9 @@ namespace {
 
 constexpr float kDegPerRad = 57.296f;
 Image marker;              // the cursor marker, put and taken off by exclusive-or
+Image markUnder;           // what the marker was put over
 int markX = 0, markY = 0;  // where the marker image stands (after the perspective transform)
+int markPage = 0;          // the page it was put on
 bool markOn = false;
 
 // True for a marker position inside the part of the screen where it is drawn.
@@ -105,6 +107,35 @@ void BuildMarker() {
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 9; ++x) PSet(x, y, under.px[size_t(y) * 9 + x]);
   SetActivePage(saved);
+}
+
+// Puts the marker on at (markX, markY) of the active page, keeping what it covers.
+void PutMarker() {
+  if (marker.w == 0) BuildMarker();
+  markUnder = GetImage(markX - 4, markY - 3, markX + 4, markY + 3);
+  PutXor(markX - 4, markY - 3, marker);
+  markPage = screen.active;
+  markOn = true;
+}
+
+// Takes the marker off. A pixel something else has drawn over since the marker was put keeps
+// that drawing: the exclusive-or is undone only where the marker's own colour still stands, so
+// a station or line drawn across it leaves no ring behind.
+void TakeMarkerOff() {
+  if (!markOn) return;
+  markOn = false;
+  if (marker.w == 0 || markUnder.w != marker.w || markUnder.h != marker.h) return;
+  const int saved = screen.active;
+  if (saved != markPage) SetActivePage(markPage);
+  for (int j = 0; j < marker.h; ++j)
+    for (int i = 0; i < marker.w; ++i) {
+      const uint8_t m = marker.px[size_t(j) * marker.w + i];
+      if (m == 0) continue;
+      const uint8_t u = markUnder.px[size_t(j) * marker.w + i];
+      const int x = markX - 4 + i, y = markY - 3 + j;
+      if (Point(x, y) == int(u ^ m)) PSet(x, y, u);
+    }
+  if (saved != markPage) SetActivePage(saved);
 }
 
 // The Home key as the keyboard gives it: NUL + scan code 71.
@@ -179,17 +210,14 @@ void PointAt(float lat, float lon, float brg, float nm, float& lat2, float& lon2
 std::string PlotCur() {
   // Take the marker off where it stands; the stored cursor pixel is the untilted one, so the
   // image's own place is kept beside it (in the tilted view they differ).
-  if (markOn && MarkerFits(float(view.CurX), float(view.CurY)))
-    PutXor(markX - 4, markY - 3, marker);
+  if (MarkerFits(float(view.CurX), float(view.CurY))) TakeMarkerOff();
   markOn = false;
   float x = LonToX(view.CurLon), y = LatToY(view.CurLat);
   view.CurX = PixelOf(x), view.CurY = PixelOf(y);
   if (MarkerFits(x, y)) {
     if (On(view.Perspective)) TiltXY(x, y);
-    if (marker.w == 0) BuildMarker();
     markX = PixelOf(x), markY = PixelOf(y);
-    PutXor(markX - 4, markY - 3, marker);
-    markOn = true;
+    PutMarker();
   }
   std::string la, lo;
   FmtPos(view.CurLat, view.CurLon, la, lo);
@@ -201,6 +229,21 @@ std::string PlotCur() {
     view.ReadoutStale = -1;
   }
   return view.CurPos;
+}
+
+bool HideMarker() {
+  // After a full redraw the marker position is (0, 0): the page it stood on was cleared.
+  if (!markOn || !MarkerFits(float(view.CurX), float(view.CurY))) return false;
+  TakeMarkerOff();
+  return true;
+}
+
+void ShowMarker() {
+  if (markOn) return;
+  const int saved = screen.active;
+  if (saved != markPage) SetActivePage(markPage);
+  PutMarker();
+  if (saved != markPage) SetActivePage(saved);
 }
 
 void Readout() {

@@ -58,6 +58,10 @@ void PointAt(float lat, float lon, float brg, float nm, float& lat2, float& lon2
 // Redraws the cursor marker (and the readout box unless keys are repeating fast); returns the
 // cursor position text.
 std::string PlotCur();
+// Takes the cursor marker off while something is drawn where it may stand; true when it was on.
+// ShowMarker puts it back where it was.
+bool HideMarker();
+void ShowMarker();
 // The readout box of text rows 1-4 (range, cursor latitude and longitude, National Grid line).
 void Readout();
 // National Grid of a position (lat north, lon WEST): easting and northing in 100-metre units.

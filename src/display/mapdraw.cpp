@@ -8,6 +8,7 @@
 #include "core/world.h"
 #include "df/df.h"
 #include "display/geometry.h"
+#include "display/labelmap.h"
 #include "display/mapfiles.h"
 #include "display/screens.h"
 #include "display/symbols.h"
@@ -24,7 +25,7 @@ VELT_RESET_HOOK(mapdraw = MapDraw{};);
 namespace {
 
 // The polylines of a slot through the view's factors: two multiply-adds per point.
-void DrawPolylines(const MapSlot& slot) {
+void DrawPolylines(const MapSlot& slot, bool poll = true) {
   const float sy = view.Scale / slot.Scale, sx = sy * view.XFactor;
   const float ox = LonToX(slot.Lon), oy = LatToY(slot.Lat);
   const bool tilt = On(view.Perspective);
@@ -61,6 +62,7 @@ void DrawPolylines(const MapSlot& slot) {
       enabled = false;
     }
     ++i;  // the first point of the polyline is consumed
+    if (!poll) continue;
     mapdraw.KeyAbort = PollKey();
     if (!mapdraw.KeyAbort.empty()) return;
   }
@@ -114,6 +116,7 @@ void PltLines() {
     }
     ClearPage();
     labelCells.fill(false);
+    ClearLabelMap();
     view.CurX = 0, view.CurY = 0;
     tables.HookCircX = -1;  // the hooked station's circle went with the old picture
     SetVisiblePage(disp.TwoPages ? 1 : 0);
@@ -163,7 +166,14 @@ void MapLabels() {
     // first.
     if (!CellsFree(row, col - 1, int(text.size()) + 2)) continue;
     TakeCells(row, col, int(text.size()));
-    PutLabel(x, y, RTrim(name), 0);
+    // The name goes into the label map, where it yields to station labels and symbols: it is
+    // printed when its cells are free, now or after the station there has moved on.
+    const std::string trimmed = RTrim(name);
+    if (Left(trimmed, 1) == "$") {
+      const int colour = trimmed.size() > 2 ? HexColour(trimmed[2]) : 15;
+      DrawSymbol(Mid(trimmed, 2, 1), 0, 0, x, y, colour, 0);
+    }
+    PutPlaceLabel("MAP:" + std::to_string(k), row, col, text, TextFg(), TextBg());
   }
 }
 
@@ -417,4 +427,14 @@ void CapGrid() {
       PutLabel(LonToX(west - p / 4.0f), LatToY(north - q / 4.0f),
                Right("  " + std::to_string(n), 3), 1);
     }
+}
+
+void PltLinesIn(int x1, int y1, int x2, int y2) {
+  // The polylines as PltLines drew them, through the same factors, but only inside the box; the
+  // keyboard is not polled (this is no redraw the user waits for).
+  const MapSlot& slot = maps.Slots[view.Lock >= 0 ? view.Lock : maps.Slot];
+  if (!mapdraw.All || !(slot.Scale > 0) || 320 / slot.Scale > cfg.MapRange || maps.NoLines) return;
+  SetClip(x1, y1, x2, y2);
+  DrawPolylines(slot, false);
+  NoClip();
 }

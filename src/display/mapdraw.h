@@ -45,3 +45,6 @@ void GridSq();   // the Maidenhead grid and the cursor's locator
 void CapGrid();  // the CAP sectional charts and their quarter-degree cells
 // The 6-character Maidenhead locator of a position (lon WEST).
 std::string Locator(float lat, float lon);
+// The resident map's polylines drawn again inside a pixel box (corners included), clipped to it:
+// what an erased station or label uncovers.
+void PltLinesIn(int x1, int y1, int x2, int y2);

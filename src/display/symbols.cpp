@@ -12,6 +12,7 @@
 #include "core/world.h"
 #include "df/df.h"
 #include "display/geometry.h"
+#include "display/labelmap.h"
 #include "display/lists.h"
 #include "display/mapdraw.h"
 #include "display/screens.h"
@@ -361,12 +362,139 @@ void DrawArea(int x, int y, int x2, int y2, int colour, float width) {
 
 int Round(float v) { return PixelOf(v); }
 
-// What a unit drew that the erase must take off again: its label cells.
-struct LabelSpot {
-  int row = 0, col = 0, len = 0;
+bool erasing = false;    // DrawUnitImpl redraws a unit on a blank page to erase it
+bool restoring = false;  // DrawUnitImpl redraws a neighbour over what an erase uncovered
+
+// The bounding box of the pixels set on a page; false when none is.
+bool PixelsBox(const std::vector<uint8_t>& px, int& x1, int& y1, int& x2, int& y2) {
+  x1 = kScreenW, y1 = kScreenH, x2 = -1, y2 = -1;
+  for (int y = 0; y < kScreenH; ++y) {
+    const uint8_t* row = px.data() + size_t(y) * kScreenW;
+    for (int x = 0; x < kScreenW; ++x) {
+      if (row[x] == 0) continue;
+      x1 = std::min(x1, x), x2 = std::max(x2, x);
+      y1 = std::min(y1, y), y2 = std::max(y2, y);
+    }
+  }
+  return x2 >= 0;
+}
+
+// The pixels a symbol's picture covers about its pixel (x1, y1, x2, y2), measured once by drawing
+// it on a blank page. A turned picture gets the square its turns stay in; an area object and a
+// blank symbol only their pixel and its neighbours.
+std::array<int, 4> SymbolExtent(const std::string& sym) {
+  std::string key = sym;
+  if (sym == "i") key += cfg.MapRange > 8 ? "+" : "-";  // the island is drawn only above 8
+  const auto it = syms.Extent.find(key);
+  if (it != syms.Extent.end()) return it->second;
+  std::array<int, 4> e = {-2, -2, 2, 2};
+  if (!sym.empty() && sym != "l" && sym != " ") {
+    constexpr int kX = 320, kY = 175;
+    auto& px = screen.pages[screen.active].px;
+    std::vector<uint8_t> blank(px.size(), 0);
+    std::swap(px, blank);
+    DrawSymbol(sym, 0, 0, kX, kY, 15, 0);
+    std::swap(px, blank);
+    int x1, y1, x2, y2;
+    if (PixelsBox(blank, x1, y1, x2, y2)) e = {x1 - kX, y1 - kY, x2 - kX, y2 - kY};
+    if (sym == "'" || sym == "^") {
+      const int r = std::max({-e[0], -e[1], e[2], e[3]});
+      e = {-r, -r, r, r};
+    }
+  }
+  syms.Extent[key] = e;
+  return e;
+}
+
+// The rank of a station's label: the own, hooked and tracked stations come first.
+int RankOf(const std::string& key) {
+  const auto& t = tables;
+  for (int i : {0, t.HookIdx, t.TrackIdx}) {
+    if (i < 0 || i > t.PCount || i >= kListSlots) continue;
+    if (t.PList[i].compare(0, 10, key) == 0) return kRankFirst;
+  }
+  return kRankStation;
+}
+
+// The P-List index of a station key, -1 when it is not there.
+int IndexOf(const std::string& key) {
+  for (int i = 0; i <= tables.PCount && i < kListSlots; ++i)
+    if (tables.PList[i].size() >= 10 && tables.PList[i].compare(0, 10, key) == 0) return i;
+  return -1;
+}
+
+struct Spot {
+  int row, col;
+  std::string text;
 };
-LabelSpot lastLabel;
-bool erasing = false;  // DrawUnitImpl is redrawing a unit on the scratch page to erase it
+
+// The spots a station's label may take, in the order they are tried: right of the symbol, left
+// of it, above, below.
+std::vector<Spot> LabelSpots(const SymbolState::Placed& p) {
+  const std::string& full = p.full;
+  const int h = std::max(1, disp.h), len = int(full.size());
+  const int centred = CInt(p.x / 8.0f + 1 - len / 2.0f);
+  const int leftEnd = int(std::floor((p.sx1 - 4) / 8.0));
+  return {{p.row, p.col, p.text},
+          {p.row, leftEnd - len + 1, full},
+          {int(std::floor(p.sy1 / double(h))), centred, full},
+          {int(std::floor(p.sy2 / double(h))) + 2, centred, full}};
+}
+
+bool PlaceLabel(const std::string& key, int preferRow, int preferCol);
+
+// Labels displaced by a higher one (or by a symbol) are taken off; the cells they held are
+// returned for PlaceAgain.
+std::vector<CellBox> TakeOffLabels(const std::vector<std::string>& owners) {
+  std::vector<CellBox> held;
+  for (const std::string& d : owners) {
+    const LabelEntry* e = LabelOf(d);
+    if (!e) continue;
+    held.push_back(e->box);
+    TakeOffLabel(d);
+  }
+  return held;
+}
+
+// Once the new label or symbol holds its cells, what the displaced labels uncovered may let a
+// waiting place label back, and the displaced station labels are placed again, or left out.
+void PlaceAgain(const std::vector<std::string>& owners, const std::vector<CellBox>& held) {
+  for (const CellBox& b : held) RetryPlaceLabels(b);
+  for (const std::string& d : owners) {
+    const auto w = syms.Where.find(d);
+    if (w != syms.Where.end() && w->second.label && !LabelOf(d)) PlaceLabel(d, 0, 0);
+  }
+}
+
+// Prints a station's label at the first spot where it overlaps no symbol and no label of its
+// rank or higher, displacing lower ones; without such a spot it is left out and waits for room.
+// A spot the label held before is tried first, so a label redrawn stays where it was.
+bool PlaceLabel(const std::string& key, int preferRow, int preferCol) {
+  const auto found = syms.Where.find(key);
+  if (found == syms.Where.end() || !found->second.label) return false;
+  const SymbolState::Placed p = found->second;
+  FreeCells(key);
+  TakeSymbolCells(key, p.sx1, p.sy1, p.sx2, p.sy2);
+  std::vector<Spot> spots = LabelSpots(p);
+  for (size_t i = 1; i < spots.size(); ++i)
+    if (spots[i].row == preferRow && spots[i].col == preferCol) std::swap(spots[0], spots[i]);
+  CellBox want;
+  for (const Spot& s : spots) {
+    const CellBox b = TextCells(s.row, s.col, int(s.text.size()));
+    if (want.Empty()) want = b;
+    want.row1 = std::min(want.row1, b.row1), want.row2 = std::max(want.row2, b.row2);
+    want.col1 = std::min(want.col1, b.col1), want.col2 = std::max(want.col2, b.col2);
+    if (s.text.empty() || !LabelFits(b, p.rank)) continue;
+    const std::vector<std::string> lower = LabelsBelow(b, p.rank);
+    const std::vector<CellBox> held = TakeOffLabels(lower);
+    PrintAt(s.row, s.col, s.text, p.colour, TextBg());
+    TakeLabelCells(key, p.rank, s.row, s.col, s.text, p.colour, TextBg());
+    PlaceAgain(lower, held);
+    return true;
+  }
+  WantCells(key, want);
+  return false;
+}
 
 void DrawUnitImpl(float& update, const std::string& rec, float marked, const std::string& filter,
                   int colourIdx, int mode);
@@ -490,7 +618,6 @@ namespace {
 
 void DrawUnitImpl(float& update, const std::string& rec, float marked, const std::string& filter,
                   int colourIdx, int mode) {
-  lastLabel = LabelSpot{};
   syms.LastAge = 0;
   float lat, lon;
   std::string table, sym;
@@ -512,7 +639,9 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
   if (!erasing) syms.DrawnTag[Left(rec, 10)] = timetags.HeardTag;
   if (wasUpdate) {
     c = 11;
-    Line(Round(syms.VecX1), Round(syms.VecY1), Round(syms.VecX2), Round(syms.VecY2), 0);
+    // Unless the erase of the station took its vector off already (and restored what lay under).
+    if (!syms.VecGone)
+      Line(Round(syms.VecX1), Round(syms.VecY1), Round(syms.VecX2), Round(syms.VecY2), 0);
   }
   float x = LonToX(lon), y = LatToY(lat);
   const ExtData ext = ExtFields(rec, sym);
@@ -559,12 +688,35 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
       return;
     }
   }
-  if (syms.PhgMode != kPhgDfFill && std::fabs(symCse) < 8000 && std::fabs(symSpd) < 8000 &&
-      std::fabs(x) < 8000 && std::fabs(y) < 8000)
-    DrawSymbol(sym, symCse, symSpd, x, y, symColour, width);
+  const bool drawn = syms.PhgMode != kPhgDfFill && std::fabs(symCse) < 8000 &&
+                     std::fabs(symSpd) < 8000 && std::fabs(x) < 8000 && std::fabs(y) < 8000;
+  // The symbol's cells in the label map; a label of another station in them gives way.
+  const std::string key = Left(rec, 10);
+  const std::array<int, 4> box = drawn ? SymbolExtent(sym) : std::array<int, 4>{0, 0, 0, 0};
+  const int px = Round(x), py = Round(y);
+  const int sx1 = px + box[0], sy1 = py + box[1], sx2 = px + box[2], sy2 = py + box[3];
+  int prevRow = 0, prevCol = 0;
+  std::vector<std::string> covered;
+  std::vector<CellBox> coveredCells;
+  if (!erasing) {
+    // The label it held comes off (it is printed again, where it was if it still fits there).
+    if (const LabelEntry* held = LabelOf(key)) {
+      prevRow = held->row, prevCol = held->col;
+      TakeOffLabel(key);
+    }
+    FreeCells(key);
+    TakeSymbolCells(key, sx1, sy1, sx2, sy2);
+    if (!restoring) {
+      for (const std::string& o : LabelsBelow(PixelCells(sx1, sy1, sx2, sy2), kRankFirst + 1))
+        if (o != key) covered.push_back(o);
+      coveredCells = TakeOffLabels(covered);
+    }
+  }
+  if (drawn) DrawSymbol(sym, symCse, symSpd, x, y, symColour, width);
   // Course vector.
   syms.VecX1 = syms.VecX2 = x;
   syms.VecY1 = syms.VecY2 = y;
+  if (!erasing) syms.VecGone = false;
   if (cse != 0 && spd >= 0 && mapdraw.Headings) {
     float len = 9 * std::log(spd + 2);
     float crs = cse;
@@ -596,6 +748,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
     }
   }
   // Callsign label.
+  bool labelled = false;
   if (mapdraw.Calls && c != 6 && c != 8) {
     std::string text = label;
     float lx = x;
@@ -615,15 +768,26 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
     if (keys.LastKey == "J" && age > 2) show = false;
     if (star && !On(marked)) show = false;
     const float rh = float(disp.h);
-    if (show && y > rh && y < rh * (disp.N - 1) && lx > 8 && lx < 616) {
-      text = RTrim(text);
+    text = RTrim(text);
+    if (show && !text.empty() && y > rh && y < rh * (disp.N - 1) && lx > 8 && lx < 616 &&
+        !erasing) {
+      SymbolState::Placed& p = syms.Where[key];
+      p = SymbolState::Placed{};
+      p.x = px, p.y = py, p.sx1 = sx1, p.sy1 = sy1, p.sx2 = sx2, p.sy2 = sy2;
+      p.full = text;
       const int maxLen = CInt((616 - lx) / 8);
-      if (int(text.size()) > maxLen) text = Left(text, maxLen);
-      const int row = CInt((y + 1) / rh), col = CInt(lx / 8 + 3);
-      PrintAt(row, col, text, c, TextBg());
-      lastLabel = LabelSpot{row, col, int(text.size())};
+      p.text = int(text.size()) > maxLen ? Left(text, maxLen) : text;
+      p.colour = c;
+      p.row = CInt((y + 1) / rh), p.col = CInt(lx / 8 + 3);
+      p.rank = RankOf(key);
+      p.label = true;
+      labelled = true;
+      PlaceLabel(key, prevRow, prevCol);
     }
   }
+  if (!erasing && !labelled) syms.Where.erase(key);
+  // Labels its symbol covered are placed again.
+  if (!erasing) PlaceAgain(covered, coveredCells);
   // Power-height-gain circle, or the DF signal disc.
   if (syms.PhgMode != kPhgOff) {
     const std::string& phg = ext.Phg;
@@ -662,50 +826,98 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
 
 void DrwUnit(float& update, std::string& rec, float marked, const std::string& filter, int colour,
              int mode) {
+  const bool marker = HideMarker();
   DrawUnitImpl(update, rec, marked, filter, colour, mode);
+  if (marker) ShowMarker();
   errs.TraceText = "Finished DrwUnit";
 }
 
+namespace {
+
+// The marked flag of a station by its key (a marked station is drawn whatever the filter).
+float MarkedOf(const std::string& key) {
+  const int i = IndexOf(key);
+  return i >= 0 ? tables.Marked[i] : 0;
+}
+
+// A station drawn as of the time it was last drawn: a dead-reckoned one has moved on since.
+void DrawAsDrawn(const std::string& rec, int index) {
+  const std::string nowTag = timetags.HeardTag;
+  const auto drawn = syms.DrawnTag.find(Left(rec, 10));
+  if (drawn != syms.DrawnTag.end()) timetags.HeardTag = drawn->second;
+  const int savedIdx = tables.PIdx;
+  if (index >= 0) tables.PIdx = index;
+  float update = 0;
+  DrawUnitImpl(update, rec, MarkedOf(Left(rec, 10)), syms.Filter, 0, 0);
+  tables.PIdx = savedIdx;
+  timetags.HeardTag = nowTag;
+}
+
+// What an erase uncovered comes back: the map's lines in the box, the place labels waiting for
+// its cells, then the stations whose symbol, label or wanted label spots meet it, in table order.
+void RestoreBox(int x1, int y1, int x2, int y2, const std::string& except) {
+  PltLinesIn(x1, y1, x2, y2);
+  const CellBox cells = PixelCells(x1, y1, x2, y2);
+  RetryPlaceLabels(cells);
+  std::vector<int> order;
+  for (const std::string& o : OwnersMeeting(cells, except)) {
+    const int i = IndexOf(o);
+    if (i >= 0) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end());
+  const float v1 = syms.VecX1, w1 = syms.VecY1, v2 = syms.VecX2, w2 = syms.VecY2;
+  const bool gone = syms.VecGone;
+  const float age = syms.LastAge;
+  restoring = true;
+  for (int i : order) DrawAsDrawn(tables.PList[i], i);
+  restoring = false;
+  syms.VecX1 = v1, syms.VecY1 = w1, syms.VecX2 = v2, syms.VecY2 = w2;
+  syms.VecGone = gone;
+  syms.LastAge = age;
+}
+
+}  // namespace
+
 void EraseUnit(const std::string& rec) {
   // The unit is drawn again on a blank page; every pixel it set there is cleared on the map, and
-  // its label cells are blanked. What it left black (the glyphs) is black on the map already.
-  if (rec.empty()) return;
+  // its label comes off. What lay under it is then drawn again.
+  if (rec.size() < 10) return;
+  const bool marker = HideMarker();
+  const std::string key = Left(rec, 10);
   std::vector<uint8_t> scratch(size_t(kScreenW) * kScreenH, 0);
   auto& px = screen.pages[screen.active].px;
   std::swap(px, scratch);
   const auto savedGrid = screen.pages[screen.active].grid;
-  float update = 0;
   const int savedPhg = syms.PhgMode;
-  // A marked station is drawn whatever the filter: it is erased with its own mark, found by its
-  // key in the P-List.
-  float marked = 0;
-  for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
-    const std::string& r = tables.PList[i];
-    if (r.size() >= 10 && rec.size() >= 10 && r.compare(0, 10, rec, 0, 10) == 0) {
-      marked = tables.Marked[i];
-      break;
-    }
-  }
-  // As of the time it was drawn: a dead-reckoned station has moved on since.
-  const std::string nowTag = timetags.HeardTag;
-  const auto drawn = syms.DrawnTag.find(Left(rec, 10));
-  if (drawn != syms.DrawnTag.end()) timetags.HeardTag = drawn->second;
   erasing = true;
-  DrawUnitImpl(update, rec, marked, syms.Filter, 0, 0);
+  DrawAsDrawn(rec, IndexOf(key));
   erasing = false;
-  timetags.HeardTag = nowTag;
   syms.PhgMode = savedPhg;
   std::swap(px, scratch);
   screen.pages[screen.active].grid = savedGrid;
   for (size_t i = 0; i < px.size(); ++i)
     if (scratch[i] != 0) px[i] = 0;
-  if (lastLabel.len > 0)
-    PrintAt(lastLabel.row, lastLabel.col, Space(lastLabel.len), TextFg(), TextBg());
+  int x1, y1, x2, y2;
+  bool any = PixelsBox(scratch, x1, y1, x2, y2);
+  if (const LabelEntry* l = LabelOf(key)) {
+    int lx1, ly1, lx2, ly2;
+    CellPixels(l->box, lx1, ly1, lx2, ly2);
+    if (!any) x1 = lx1, y1 = ly1, x2 = lx2, y2 = ly2;
+    x1 = std::min(x1, lx1), y1 = std::min(y1, ly1), x2 = std::max(x2, lx2), y2 = std::max(y2, ly2);
+    any = true;
+    PrintAt(l->row, l->col, Space(int(l->text.size())), l->fg, l->bg);
+  }
+  FreeCells(key);
+  syms.Where.erase(key);
+  syms.VecGone = true;
+  if (any) RestoreBox(x1, y1, x2, y2, key);
   ++screen.changes;
+  if (marker) ShowMarker();
 }
 
 void DrawStations() {
   // Every station, with the present station index set as the table routines would have it.
+  const bool marker = HideMarker();
   const int saved = tables.PIdx;
   syms.DrawnTag.clear();  // the page was cleared: only what is drawn now can be erased
   for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
@@ -715,6 +927,7 @@ void DrawStations() {
     DrwUnit(update, tables.PList[i], tables.Marked[i], syms.Filter, 0, 0);
   }
   tables.PIdx = saved;
+  if (marker) ShowMarker();
 }
 
 std::string SsidSymbol(std::string_view callsign) {

@@ -3,6 +3,7 @@
 // default symbol by SSID. Where a station lands on the screen is the projection's (geometry.h).
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +25,19 @@ struct SymbolState {
   // The HeardTag each station (by key) was last drawn with: its erase redraws it as of that
   // time, so a dead-reckoned position or a faded label comes off where it was drawn.
   std::map<std::string, std::string> DrawnTag;
+  bool VecGone = false;  // the last course vector was taken off with its station already
+  // Where each station (by key) stands as drawn, for placing its label again when a label of a
+  // higher rank displaces it or room comes free: the pixel, the symbol's box, the label text
+  // (already cut) and colour, its first spot (right of the symbol) and its rank.
+  struct Placed {
+    int x = 0, y = 0, sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+    std::string text, full;  // the label cut for the right-hand spot, and whole
+    int colour = 15, row = 0, col = 0, rank = 1;
+    bool label = false;  // it wants a label at all
+  };
+  std::map<std::string, Placed> Where;
+  // Pixel extent of each symbol picture about its pixel, measured once (x1, y1, x2, y2).
+  std::map<std::string, std::array<int, 4>> Extent;
 };
 extern SymbolState syms;
 

@@ -16,9 +16,15 @@ VELT_RESET_HOOK(screen = ScreenState{};);
 namespace screen_detail {
 
 void PlotLine(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
-  // Lines that lie wholly to one side of the page draw nothing.
+  // Lines that lie wholly to one side of the page draw nothing; solid ones wholly to one side of
+  // the clip box neither (a dashed one still runs its pattern on).
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= kScreenW && x2 >= kScreenW) ||
       (y1 >= kScreenH && y2 >= kScreenH)) {
+    return;
+  }
+  const int cx1 = screen.clipX1, cy1 = screen.clipY1, cx2 = screen.clipX2, cy2 = screen.clipY2;
+  if (style == 0xFFFF && ((x1 < cx1 && x2 < cx1) || (y1 < cy1 && y2 < cy1) ||
+                          (x1 > cx2 && x2 > cx2) || (y1 > cy2 && y2 > cy2))) {
     return;
   }
   // Far-off end points (a projection of a point half a world away) are first cut to a margin
@@ -62,9 +68,7 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
       on = (style >> (15 - bit)) & 1;
       bit = (bit + 1) & 15;
     }
-    if (on && unsigned(x1) < unsigned(kScreenW) && unsigned(y1) < unsigned(kScreenH)) {
-      px[y1 * kScreenW + x1] = c;
-    }
+    if (on && x1 >= cx1 && x1 <= cx2 && y1 >= cy1 && y1 <= cy2) px[y1 * kScreenW + x1] = c;
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) err += dy, x1 += sx;
@@ -145,8 +149,17 @@ void PageToRgb(int page, uint32_t* out, int w, int h) {
 
 // Points, lines and boxes
 
+void SetClip(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  screen.clipX1 = std::max(x1, 0), screen.clipY1 = std::max(y1, 0);
+  screen.clipX2 = std::min(x2, kScreenW - 1), screen.clipY2 = std::min(y2, kScreenH - 1);
+}
+
+void NoClip() { SetClip(0, 0, kScreenW - 1, kScreenH - 1); }
+
 void PSet(int x, int y, int colour) {
-  if (unsigned(x) < unsigned(kScreenW) && unsigned(y) < unsigned(kScreenH)) {
+  if (x >= screen.clipX1 && x <= screen.clipX2 && y >= screen.clipY1 && y <= screen.clipY2) {
     ActivePage().px[y * kScreenW + x] = uint8_t(colour & 15);
     Touch();
   }

@@ -47,6 +47,8 @@ struct ScreenState {
   bool cursorShown = false;
   int textFg = 15, textBg = 0;
   uint64_t changes = 0;      // bumped on every change to the visible page, for presenting
+  // Points and lines are drawn only inside this box (corners included); the whole page by default.
+  int clipX1 = 0, clipY1 = 0, clipX2 = kScreenW - 1, clipY2 = kScreenH - 1;
 };
 
 extern ScreenState screen;
@@ -59,6 +61,10 @@ void SetPalette(int index, int egaValue);  // egaValue 0-63
 uint32_t PaletteRgb(int index);          // 0xRRGGBB of a colour index as shown
 
 // Graphics on the active page (points outside the page are clipped)
+// Points and lines (PSet, Line) go only inside the box until NoClip; a line keeps the pixels it
+// has on the whole page, so a redraw inside a box matches the full drawing there.
+void SetClip(int x1, int y1, int x2, int y2);
+void NoClip();
 void PSet(int x, int y, int colour);
 int Point(int x, int y);                 // colour at a point, -1 outside
 void Line(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);

@@ -1,0 +1,189 @@
+// Station labels on the map: one label map of text cells and symbol boxes, labels beside their
+// symbols where they overlap nothing, the own, hooked and tracked stations first, and place
+// labels yielding to station labels.
+#include "display/labelmap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/world.h"
+#include "display/geometry.h"
+#include "display/screens.h"
+#include "display/symbols.h"
+#include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "text/text.h"
+#include "transmit/timetags.h"
+
+namespace {
+
+class LabelMapTest : public ::testing::Test {
+ protected:
+  VirtualClock clock;
+  void SetUp() override {
+    ResetWorld();
+    UseClock(&clock);
+    InitGeometry();
+    ClearPage();
+    ClearLabelMap();
+    cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 64;
+    ViewFactors();
+    timetags.HeardTag = "221200 ";
+  }
+  void TearDown() override { UseClock(nullptr); }
+
+  // A station record whose symbol lands on pixel (x, y).
+  static std::string At(const std::string& call, float x, float y, char sym = '/') {
+    const float lon = cfg.MapLon - (x - 320) / (view.Scale * view.XFactor);
+    const float lat = cfg.MapLat - (y - 175) / (view.Scale * disp.v);
+    std::string la, lo;
+    FmtPos(lat, lon, la, lo);
+    return Pad(Pad(call, 10) + "221200 @221200z" + la + sym + lo + sym, kPListWidth);
+  }
+  // Puts the records into the P-List (entry 0 first) and draws them all.
+  static void Draw(const std::vector<std::string>& recs) {
+    for (size_t i = 0; i < recs.size(); ++i) tables.PList[i] = recs[i];
+    tables.PCount = int(recs.size()) - 1;
+    DrawStations();
+  }
+  // Every label in the map reads on the screen as printed, and no two things overlap.
+  static void ExpectConsistent() {
+    const auto& v = labelmap.Entries;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (v[i].held != Held::Label) continue;
+      EXPECT_EQ(Mid(TextRow(screen.active, v[i].row), v[i].col, int(v[i].text.size())), v[i].text);
+      for (size_t j = 0; j < v.size(); ++j) {
+        if (i == j || (v[j].held != Held::Label && v[j].held != Held::Symbol)) continue;
+        EXPECT_FALSE(v[i].box.Meets(v[j].box)) << v[i].owner << " meets " << v[j].owner;
+      }
+    }
+  }
+  // Where a station's label went: R(ight of the symbol, its first spot), L(eft), A(bove),
+  // B(elow), or "-" when left out.
+  static std::string Side(const std::string& call) {
+    const std::string key = Pad(call, 10);
+    const LabelEntry* e = LabelOf(key);
+    if (!e) return "-";
+    const auto& p = syms.Where.at(key);
+    if (e->row < p.row) return "A";
+    if (e->row > p.row) return "B";
+    return e->col == p.col ? "R" : "L";
+  }
+};
+
+TEST_F(LabelMapTest, EachLabelTakesTheFirstSpotWhereItOverlapsNothing) {
+  struct Stn {
+    const char* call;
+    float x, y;
+  };
+  struct Case {
+    const char* why;
+    std::vector<Stn> stations;
+    const char* sides;  // for each station in turn
+  };
+  const Case cases[] = {
+      {"alone: right of the symbol", {{"N0CALL", 320, 175}, {"K0AAA", 100, 100}}, "RR"},
+      {"a symbol where the right-hand label would go: left",
+       {{"N0CALL", 100, 300}, {"K0AAA", 320, 175}, {"K0BBB", 344, 175}},
+       "RLR"},
+      {"a label where the right-hand label would go: left",
+       {{"N0CALL", 100, 300}, {"K0AAA", 300, 175}, {"K0BBB", 296, 187}},
+       "RRL"},
+      {"left and right taken: above, then below",
+       {{"N0CALL", 100, 300},
+        {"K0AAA", 320, 175},
+        {"K0BBB", 344, 175},
+        {"K0CCC", 296, 175},
+        {"K0DDD", 320, 176}},
+       "RARLB"},
+      {"no room anywhere: left out, the symbol still drawn",
+       {{"N0CALL", 100, 300},
+        {"K0AAA", 320, 175},
+        {"K0BBB", 344, 175},
+        {"K0CCC", 296, 175},
+        {"K0DDD", 320, 176},
+        {"K0EEE", 320, 177}},
+       "RARLB-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ResetWorld();
+    InitGeometry();
+    ClearPage();
+    ClearLabelMap();
+    cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 64;
+    ViewFactors();
+    timetags.HeardTag = "221200 ";
+    std::vector<std::string> recs;
+    for (const Stn& s : c.stations) recs.push_back(At(s.call, s.x, s.y));
+    Draw(recs);
+    std::string sides;
+    for (const Stn& s : c.stations) sides += Side(s.call);
+    EXPECT_EQ(sides, c.sides);
+    ExpectConsistent();
+    const Stn& last = c.stations.back();
+    EXPECT_GT(Point(int(last.x), int(last.y) - 2), 0) << "the last symbol is drawn";
+  }
+}
+
+TEST_F(LabelMapTest, OwnHookedAndTrackedLabelsDisplaceLowerOnes) {
+  // K0BBB's right-hand spot is K0AAA's label. As a plain station it goes left; hooked, tracked or
+  // as the own station it takes the spot, and K0AAA's label is placed again elsewhere.
+  struct Case {
+    const char* why;
+    int hook, track;
+    const char* sides;  // K0AAA, K0BBB
+  };
+  const Case cases[] = {
+      {"plain", -1, -1, "RL"},
+      {"hooked", 2, -1, "LR"},
+      {"tracked", -1, 2, "LR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ClearPage();
+    ClearLabelMap();
+    tables.HookIdx = c.hook, tables.TrackIdx = c.track;
+    Draw({At("N0CALL", 100, 300), At("K0AAA", 300, 175), At("K0BBB", 296, 187)});
+    EXPECT_EQ(Side("K0AAA") + Side("K0BBB"), c.sides);
+    ExpectConsistent();
+  }
+  // The own station is drawn first, so a later station's label gives way to it by going left.
+  ClearPage();
+  ClearLabelMap();
+  tables.HookIdx = tables.TrackIdx = -1;
+  Draw({At("N0CALL", 296, 187), At("K0AAA", 300, 175)});
+  EXPECT_EQ(Side("N0CALL") + Side("K0AAA"), "RL");
+  ExpectConsistent();
+}
+
+TEST_F(LabelMapTest, PlaceLabelsYieldToStationLabelsAndComeBack) {
+  PutPlaceLabel("MAP:1", 13, 44, "Golden", 7, 0);
+  PutPlaceLabel("MAP:2", 5, 30, "Boulder", 7, 0);
+  EXPECT_EQ(Mid(TextRow(screen.active, 13), 44, 6), "Golden");
+  // A place label is not printed over a symbol or a station label: it waits.
+  Draw({At("N0CALL", 320, 175)});
+  EXPECT_EQ(Mid(TextRow(screen.active, 13), 43, 7), "N0CALL ");
+  EXPECT_EQ(Mid(TextRow(screen.active, 5), 30, 7), "Boulder");
+  ExpectConsistent();
+  PutPlaceLabel("MAP:3", 13, 40, "Lakewood", 7, 0);
+  EXPECT_EQ(Mid(TextRow(screen.active, 13), 43, 6), "N0CALL");
+  // The station erased, the place label it displaced is printed again.
+  EraseUnit(tables.PList[0]);
+  EXPECT_EQ(Mid(TextRow(screen.active, 13), 44, 6), "Golden");
+  EXPECT_EQ(Mid(TextRow(screen.active, 13), 40, 4), "    ") << "Lakewood still meets Golden";
+  ExpectConsistent();
+  // No label on the top row, the bottom three rows or over the readout box.
+  for (int row : {1, disp.N - 2, disp.N}) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(LabelFits(TextCells(row, 30, 5), kRankFirst));
+  }
+  EXPECT_FALSE(LabelFits(TextCells(3, 10, 5), kRankFirst));
+  EXPECT_TRUE(LabelFits(TextCells(3, 17, 5), kRankFirst));
+}
+
+}  // namespace
