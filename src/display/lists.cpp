@@ -191,7 +191,8 @@ void Latest() {
   Put(4, "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)");
   Put(5, "--------  ------ ---------------------------------------------------------------");
   const int end = PageBox(lists.LStart, tables.LCount);
-  if (keys.LastKey == ">") {
+  lists.LongLines = keys.LastKey == ">";
+  if (lists.LongLines) {
     // Whole records: a long one runs on into the next row, as a console prints it.
     Locate(kFirstRow, 1);
     SetTextColour(TextFg(), TextBg());
@@ -363,7 +364,7 @@ void LatestRow(int lidx) {
   if (Left(m, 2) != "LS" || m.size() != 3) return;
   // The long form runs records into the next rows: those rows are not where a redraw would put
   // them, so they wait for the next paging.
-  if (m == "LSL" && keys.LastKey == ">") return;
+  if (m == "LSL" && lists.LongLines) return;
   const int start = lists.LStart, end = std::min(start + kPageRows, tables.LCount);
   if (lidx < start || lidx > end || lidx < 0) return;
   if (lidx == 0 && m == "LSH") return;

@@ -16,6 +16,7 @@ struct ListState {
   int HookX = 131;
   float HookY = 0;
   bool HookDrawn = false;
+  bool LongLines = false;  // the latest list shows whole records (after the ">" key)
   // Find: 0 nothing found, 1 a P-List station, 2 an L-List station, 3 a grid square.
   int FindResult = 0;
   int FindRow = 0;  // the text row outlined for the found entry (0-based pixel row / row height)

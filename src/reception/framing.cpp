@@ -91,6 +91,7 @@ void BeaconStep(const std::string& key, const std::string& info) {
   }
   if ((On(cfg.GdSq) || On(cfg.OtherFilter)) && !On(cfg.DxMode) && !same) {
     AddAll(rec);
+    if (disp.ScreenMode == "ALL") AllListScreen(false);  // the new beacon shows at once
     if (On(cfg.CwEnable)) SendCW("de " + Left(rec, 9) + RTrim(Mid(rec, 25)));
     SetText(t.Tag, "New:");
     if (!On(cfg.BeepsOff)) Tone(1200, 3);

@@ -262,6 +262,17 @@ TEST_F(ListsTest, RowsFollowThePacketsHeard) {
   Heard("W1AW>APRS:!4141.00N/07244.00W>moved");
   EXPECT_EQ(Mid(Row(7), 26, 18), "4141.00N/07244.00W");
   EXPECT_EQ(disp.ScreenMode, "POSITS");
+  // A new beacon shows on the all-beacons list as it comes in.
+  ListScreen('A');
+  Heard("K1ABC>APRS:>a new beacon");
+  EXPECT_EQ(RTrim(Row(6 + tables.AllCount)), "K1ABC     011200 >a new beacon");
+  // The latest list of whole records is left alone: its rows are not one record each.
+  keys.Push(">");
+  Dispatch();
+  ASSERT_EQ(disp.ScreenMode, "LSL");
+  const std::string longRows = Row(7) + Row(8);
+  Heard("W1AW>APRS:>" + std::string(90, 'x'));
+  EXPECT_EQ(Row(7) + Row(8), longRows);
 }
 
 TEST_F(ListsTest, SymbolFilteredPositions) {
