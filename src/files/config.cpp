@@ -1,5 +1,6 @@
 #include "files/config.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,19 +10,25 @@
 #include "core/world.h"
 #include "display/geometry.h"
 #include "display/screens.h"
+#include "files/help.h"
 #include "files/settings.h"
+#include "messaging/morse.h"
+#include "nav/nmea.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/sound.h"
+#include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
 #include "transmit/own_packets.h"
+#include "transmit/paths.h"
 #include "transmit/pause.h"
 #include "transmit/schedule.h"
 #include "transmit/timetags.h"
+#include "transmit/tnc.h"
 
 ConfigFile cfgfile;
 VELT_RESET_HOOK(cfgfile = ConfigFile{};);
@@ -44,6 +51,20 @@ namespace {
 constexpr int kCfgLines = 43;
 constexpr size_t kMaxLine = 255;  // longer lines are cut here and reported
 const char* const kMaxPeriodText = ", Maximum time period between packets";
+
+// A note of a menu: shown once the menu has redrawn the status and controls lines, which cover
+// the message row.
+std::string menuNote;
+int menuNoteColour = 12;
+void MenuNote(const std::string& text, int colour) {
+  menuNote = text;
+  menuNoteColour = colour;
+}
+void MenuDone() {
+  StatusLine();
+  if (!menuNote.empty()) ShowNote(menuNote, menuNoteColour);
+  menuNote.clear();
+}
 
 std::string N(float x) {
   return WrittenNum(x);
@@ -365,6 +386,7 @@ void CfgApplyLines(const std::vector<std::string>& fileLines, const std::string&
   if (cfg.MaxPeriod < 600) cfg.MaxPeriod = 1200;
   if (cfg.OwnPeriod < 10) cfg.OwnPeriod = 10;
   if (UCase(Left(cfg.MapList, 7)) != "MAPLIST") cfg.MapList = "MAPLIST.USA";
+  cfg.MyAlias = cfg.DigiWord;  // the TNC is given the saved digipeater mode word
   cfgfile.SaveLat = cfg.MapLat;
   cfgfile.SaveLon = cfg.MapLon;
   cfgfile.SaveRange = cfg.MapRange;
@@ -479,6 +501,7 @@ void CfgSave() {
     WriteFileReplace("velt.ini", IniWithPorts(old, cfgfile.PortAnswer));
   }
   errs.FileName = "COMM";
+  SetHome();  // the End key comes back to the view just saved
   StatusLine();
 }
 
@@ -534,6 +557,8 @@ void ConflictPause() {
 }  // namespace
 
 void FirstRun(const std::string& version) {
+  // The note of the missing file stands at column 52, left of the status field: both go.
+  PrintAt(1, 52, Space(8), TextFg(), TextBg());
   ShowStatus("", 14);
   std::string call = UCase(Ask("Enter your radio CALLSIGN ?  "));
   if (call.size() < 3) call = "NOCALL";
@@ -641,6 +666,7 @@ void PosRateEntry() {
     if (a.empty()) return false;
     if (!LineReader::IsNumber(a)) {
       ShowNote(" Not a number: " + Left(a, 20), 12);
+      MenuNote(" Not a number: " + Left(a, 20), 12);
       return false;
     }
     v = static_cast<float>(Val(a));
@@ -665,12 +691,291 @@ void PosRateEntry() {
   }
 }
 
+namespace {
+
+// A typed number for a setting: empty keeps it, anything that is no number keeps it with a note.
+bool AskNumber(const std::string& prompt, float& v) {
+  std::string a = Ask(prompt);
+  if (a.empty()) return false;
+  if (!LineReader::IsNumber(a)) {
+    MenuNote(" Not a number: " + Left(a, 20), 12);
+    return false;
+  }
+  v = static_cast<float>(Val(a));
+  return true;
+}
+
+void Toggle(float& flag) {
+  flag = On(flag) ? kFalse : kTrue;
+}
+
+// GPS OPTNS
+void GpsOptions() {
+  std::string k =
+      OneKey("GPS OPTNS:  ARNAV, DGPS, GGA, HSP, Klynas, NMEAlog, Off-GPS, SPM, Timesync");
+  if (k == "A") cfg.ArnavSel = kTrue;
+  if (k == "D") Toggle(cfg.Dgps);
+  if (k == "G") Toggle(cfg.GgaOnly);
+  if (k == "H") {
+    cfg.Hsp = cfg.Spm = kTrue;
+    cfg.OwnPeriod = 180;
+  }
+  if (k == "K") cfg.Klynas = kTrue;
+  if (k == "N") NmeaLogKey();
+  if (k == "O") Toggle(cfg.OffGps);
+  if (k == "S") {
+    cfg.Spm = kTrue;
+    cfg.OwnPeriod = 180;
+  }
+  if (k == "T") cfg.Timesync = kTrue;
+}
+
+// MODES T, turned on: the beam heading and power go into the own status as "^" + two code
+// characters, the duty cycle is asked, and the packets go out without a path.
+void MeteorOn() {
+  float heading = 0, watts = 0, duty = cfg.Duty;
+  AskNumber("Enter beam heading", heading);
+  AskNumber("Enter transmitter power", watts);
+  int h = static_cast<int>(Int(std::fmod(std::fabs(heading), 360.0f) / 10)) + 48;
+  if (h > 57) h += 7;
+  int p = static_cast<int>(Int(std::sqrt(std::fabs(watts) / 10))) + 48;
+  p = std::clamp(p, 49, 57);
+  if (tables.LList[0].size() < kLListWidth) tables.LList[0] = Pad(tables.LList[0], kLListWidth);
+  SetMid(tables.LList[0], 26, "^" + Chr(h) + Chr(p));
+  if (AskNumber("Enter XMT duty cycle in percent (33)", duty)) cfg.Duty = duty;
+  if (cfg.Duty <= 0 || cfg.Duty > 100) cfg.Duty = 33;
+  cfg.DigiPath.clear();
+  tnc.XmtPath.clear();
+  SetDigi();
+}
+
+// MODES; returns "DoPos" when the positions list is to be shown.
+std::string Modes() {
+  std::string k = OneKey("MODES:  Amtor, altNet, DX, Grid-sq, Ignore, Master, slaVe, Space, mscaT");
+  PrintAt(2, 54, Space(25), TextFg(), TextBg());
+  std::string r;
+  if (k == "A") Toggle(cfg.Amtor);
+  if (k == "N") {
+    Toggle(cfg.AltNet);
+    TncInit();
+  }
+  if (k == "D") {
+    if (!On(cfg.DxMode)) {
+      cfg.DxMode = cfg.CwEnable = kTrue;
+      cfg.OtherFilter = kFalse;
+      cfg.MapLon = 0;
+      cfg.MapLat = 15;
+      cfg.MapRange = 8192;
+    } else {
+      cfg.DxMode = cfg.CwEnable = kFalse;
+      cfg.OtherFilter = kTrue;
+      cfg.MapLat = cfgfile.SaveLat;
+      cfg.MapLon = cfgfile.SaveLon;
+      cfg.MapRange = cfgfile.SaveRange;
+      // The lines kept the DX mail; they are headers again.
+      for (std::string& h : tables.RawHdr) h.clear();
+    }
+    PickMap();
+  }
+  if (k == "G") {
+    Toggle(cfg.GridMode);
+    cfg.GdSq = cfg.GridMode;
+    if (On(cfg.GridMode)) {
+      tables.HookIdx = 0;
+      cfg.OtherFilter = kFalse;
+    } else {
+      cfg.OtherFilter = kTrue;
+    }
+    TncInit();
+    r = "DoPos";
+  }
+  if (k == "I") {
+    Toggle(cfg.Ignore);
+    if (On(cfg.Ignore)) {
+      cfg.DxMode = kFalse;
+      cfg.OtherFilter = kTrue;
+    }
+    TncInit();
+  }
+  if (k == "V") cfg.MasterSlave = cfg.MasterSlave != 0 ? 0 : -1;
+  if (k == "M") {
+    if (cfg.MasterSlave == 1)
+      cfg.MasterSlave = 0;
+    else if (cfg.MasterSlave == 0)
+      cfg.MasterSlave = 1;
+  }
+  if (k == "S") {
+    Toggle(cfg.SpaceMode);
+    cfg.GdSq = cfg.SpaceMode;
+    cfg.OtherFilter = On(cfg.SpaceMode) ? kFalse : kTrue;
+    TncInit();
+  }
+  if (k == "T") {
+    Toggle(cfg.MeteorScatter);
+    cfg.GdSq = cfg.Direct = cfg.MeteorScatter;
+    cfg.OtherFilter = On(cfg.MeteorScatter) ? kFalse : kTrue;
+    cfg.Fade = kFalse;
+    if (On(cfg.MeteorScatter)) MeteorOn();
+    TncInit();
+  }
+  if (k == "O") cfg.NmeaOutDev = kTrue;
+  if (k == "P") cfg.ErrChk = kTrue;
+  return r;
+}
+
+// OTHER SETUP E: this display has the 640x350 16-colour mode only.
+void ScreenModeKey() {
+  std::string a = Ask("Enter screen mode to try (2, 8 or 9)");
+  if (a.empty()) return;
+  if (a != "9") {
+    MenuNote(" Only screen mode 9 (640x350, 16 colours) is offered here", 12);
+    return;
+  }
+  disp.N = 25;
+  SetRows();
+  disp.MapPageValid = false;
+  PickMap();
+}
+
+void OtherSetup() {
+  std::string k =
+      OneKey("OTHER SETUP:  Avg-gnd-lvl, Beeps, DFSP, EGA, Game, MagVar, ScrnSavr,  Zone");
+  if (k == "A")
+    AskNumber("Enter your average ground level above sea level in Feet", cfg.GroundLevel);
+  if (k == "B") Toggle(cfg.BeepsOff);
+  if (k == "D") Toggle(cfg.Dfsp);
+  if (k == "E") ScreenModeKey();
+  if (k == "G") {
+    Toggle(cfg.GameMode);
+    if (On(cfg.GameMode)) {
+      own.GameMove = 0;
+      framing.HisNum = 0;
+    }
+  }
+  if (k == "M") {
+    float mv = cfg.MagVar;
+    if (AskNumber("Enter your magnetic variation in degrees (W is -)", mv) && std::fabs(mv) <= 180)
+      cfg.MagVar = static_cast<float>(CInt(mv));
+    MenuNote("MagVar only corrects Magnetic DF BEAM HEADINGS to TRUE.  All APRS is TRUE!", 14);
+  }
+  if (k == "S") Toggle(cfg.ScreenSaver);
+  if (k == "Z") {
+    float z = cfg.TimeZone;
+    if (AskNumber("Enter new time zone (-5 = EST)", z)) {
+      if (std::fabs(z) <= 14)
+        cfg.TimeZone = z;
+      else
+        MenuNote(" A time zone is between -14 and 14 hours", 12);
+    }
+    TimeTick();
+  }
+}
+
+// SETUP W: the digipeater mode word.
+void WideKey() {
+  TextView("WIDE.sys", "SYSTEM");
+  PrintAt(disp.N, 1, Pad(" Hit  W  to set wide,  R  to set RELAY,  hit ENTER to abort...", 80), 0,
+          14);
+  std::string k = GetKey();
+  PrintAt(disp.N, 1, Space(80), TextFg(), TextBg());
+  if (k == "W") cfg.DigiWord = "WIDE";
+  if (k == "R") cfg.DigiWord = "RELAY";
+  if (On(cfg.HfBand)) cfg.DigiWord = "ECHO";
+  if (k == "W" || k == "R") cfg.MyAlias = cfg.DigiWord;
+  if (cfg.DigiWord == "WIDE") {
+    if (tables.PList[0].size() < kPListWidth) tables.PList[0] = Pad(tables.PList[0], kPListWidth);
+    SetMid(tables.PList[0], 45, "WIDE (manual) ");
+  }
+  if (!k.empty()) TncInit();
+}
+
+void Bands() {
+  std::string k = OneKey("BANDS:  2PORT,  HF,  VHF");
+  std::string path = cfg.DigiPath;
+  if (k == "H") {
+    cfg.HfBand = kTrue;
+    if (cfg.DigiPath == " VIA RELAY") cfg.DigiPath.clear();
+  }
+  if (k == "V") {
+    cfg.HfBand = kFalse;
+    if (cfg.DigiPath.empty()) cfg.DigiPath = " VIA RELAY";
+  }
+  if (k == "2") Toggle(cfg.TwoPort);
+  if ((k == "H" || k == "V" || k == "2") &&
+      (path != cfg.DigiPath || On(cfg.AeaTnc) || On(cfg.KamTnc)))
+    TncInit();
+}
+
+void Filters() {
+  std::string k = OneKey("FILTERS:  Direct, Fade-to-gray, GdSq, HFgate, Junk, PosFltr, Other/BCNS");
+  if (k == "D") Toggle(cfg.Direct);
+  if (k == "F") {
+    Toggle(cfg.Fade);
+    if (!On(cfg.Fade)) cfg.FadeTime = DaySeconds();
+  }
+  if (k == "G") Toggle(cfg.GdSq);
+  if (k == "H") Toggle(cfg.Gfl);
+  if (k == "J") {
+    Toggle(cfg.Junk);
+    if (On(cfg.Junk))
+      MenuNote("The JUNK filter will slow packet processing.  May be a problem on slow PC's...",
+               14);
+  }
+  if (k == "P") Toggle(cfg.Pfl80);
+  if (k == "O") {
+    Toggle(cfg.OtherFilter);
+    cfg.DxMode = kFalse;
+  }
+}
+
+void CwCommands() {
+  std::string k = OneKey("CW COMMANDS:  Enable,  Disable,  FREQ(dx), Setspeed, Test");
+  if (k == "E") cfg.CwEnable = kTrue;
+  if (k == "D") cfg.CwEnable = kFalse;
+  if (k == "F") {
+    if (On(cfg.DxMode))
+      Toggle(cfg.CwDx);
+    else
+      MenuNote(" CW on the DX frequency works in DX mode only", 12);
+  }
+  if (k == "S") {
+    float wpm = cfg.CwSpeed;
+    if (AskNumber("Speed in WPM", wpm)) {
+      if (wpm >= 1 && wpm <= 99)
+        cfg.CwSpeed = wpm;
+      else
+        MenuNote(" A CW speed is 1 to 99 words per minute", 12);
+    }
+  }
+  if (k == "T") SendCW("test de " + RTrim(cfg.Callsign));
+}
+
+}  // namespace
+
 std::string ControlsMenu() {
-  // TODO: the CONTROLS menu and its sub-menus
-  return {};
+  std::string k = OneKey("CONTROLS:  Bands>,  DR,  Filters>,  K/m,  Log,  Xmt,  Uplnks,  cW");
+  if (k == "B") Bands();
+  if (k == "D") Toggle(cfg.DR);
+  if (k == "F") Filters();
+  if (k == "K") Toggle(cfg.Metric);
+  if (k == "L") Toggle(cfg.Log);
+  if (k == "U") Toggle(cfg.Uplinks);
+  if (k == "X") Toggle(cfg.XmtOn);
+  if (k == "W") CwCommands();
+  MenuDone();
+  return k;
 }
 
 std::string SetupMenu() {
-  // TODO: the SETUP menu and its sub-menus
-  return {};
+  std::string k = OneKey("SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide");
+  if (k == "S") return "SAVE";
+  std::string r = k;
+  if (k == "G") GpsOptions();
+  if (k == "M") r = Modes();
+  if (k == "O") OtherSetup();
+  if (k == "P") PosRateEntry();
+  if (k == "T") TncInit();
+  if (k == "W") WideKey();
+  MenuDone();
+  return r;
 }

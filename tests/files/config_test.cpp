@@ -19,6 +19,7 @@
 #include "support/temp_station.h"
 #include "text/text.h"
 #include "transmit/own_packets.h"
+#include "transmit/schedule.h"
 #include "transmit/timetags.h"
 
 namespace {
@@ -335,6 +336,156 @@ TEST_F(ConfigTest, FirstRunDialog) {
     EXPECT_TRUE(On(cfg.QthUnset));
     EXPECT_FALSE(On(cfg.Log));
     EXPECT_EQ(own.QueryCount, 2);
+  }
+}
+
+// The SETUP and CONTROLS menus and their sub-menus: keys (one-key answers, typed lines ending in
+// "|") and what they leave set.
+TEST_F(ConfigTest, SetupAndControlsMenus) {
+  struct Case {
+    const char* what;
+    bool setup;  // else CONTROLS
+    std::vector<const char*> keys;
+    const char* returned;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"HSP",
+       true,
+       {"G", "H"},
+       "G",
+       [] { return On(cfg.Hsp) && On(cfg.Spm) && cfg.OwnPeriod == 180 && GpsActive(); }},
+      {"DGPS toggles", true, {"G", "D"}, "G", [] { return On(cfg.Dgps); }},
+      {"Timesync armed", true, {"G", "T"}, "G", [] { return On(cfg.Timesync); }},
+      {"DX mode on",
+       true,
+       {"M", "D"},
+       "",
+       [] {
+         return On(cfg.DxMode) && On(cfg.CwEnable) && !On(cfg.OtherFilter) && cfg.MapLat == 15 &&
+                cfg.MapLon == 0 && cfg.MapRange == 8192;
+       }},
+      {"DX mode off goes back to the saved view",
+       true,
+       {"M", "D", "M", "D"},
+       "",
+       [] {
+         return !On(cfg.DxMode) && !On(cfg.CwEnable) && On(cfg.OtherFilter) &&
+                cfg.MapLat == 39.75f && cfg.MapRange == 64;
+       }},
+      {"slave, and master leaves a slave alone",
+       true,
+       {"M", "V", "M", "M"},
+       "",
+       [] { return cfg.MasterSlave == -1; }},
+      {"grid squares",
+       true,
+       {"M", "G"},
+       "DoPos",
+       [] {
+         return On(cfg.GridMode) && On(cfg.GdSq) && tables.HookIdx == 0 && !On(cfg.OtherFilter);
+       }},
+      {"meteor scatter",
+       true,
+       {"M", "T", "90|", "100|", "|"},
+       "",
+       [] {
+         return On(cfg.MeteorScatter) && On(cfg.Direct) && !On(cfg.Fade) &&
+                Mid(tables.LList[0], 26, 3) == "^93" && cfg.Duty == 33 && cfg.DigiPath.empty();
+       }},
+      {"time zone", true, {"O", "Z", "-8|"}, "O", [] { return cfg.TimeZone == -8; }},
+      {"a time zone that is none",
+       true,
+       {"O", "Z", "-30|"},
+       "O",
+       [] { return cfg.TimeZone == -5; }},
+      {"magnetic variation in whole degrees",
+       true,
+       {"O", "M", "-12.4|"},
+       "O",
+       [] {
+         return cfg.MagVar == -12 &&
+                RTrim(TextRow(screen.active, disp.N - 1)) ==
+                    "MagVar only corrects Magnetic DF BEAM HEADINGS to TRUE.  All APRS is TRUE!";
+       }},
+      {"game mode restarts its moves",
+       true,
+       {"O", "G"},
+       "O",
+       [] { return On(cfg.GameMode) && own.GameMove == 0; }},
+      {"wide",
+       true,
+       {"W", "W"},
+       "W",
+       [] {
+         return cfg.DigiWord == "WIDE" && cfg.MyAlias == "WIDE" &&
+                Mid(tables.PList[0], 45, 14) == "WIDE (manual) ";
+       }},
+      {"periods",
+       true,
+       {"P", "15|", "300|"},
+       "P",
+       [] { return cfg.RefreshPeriod == 15 && cfg.OwnPeriod == 300 && sched.PositPeriod == 150; }},
+      {"a period that is no number",
+       true,
+       {"P", "abc|", "5|"},
+       "P",
+       [] { return cfg.RefreshPeriod == 30 && cfg.OwnPeriod == 10; }},
+      {"save", true, {"S"}, "SAVE", [] { return true; }},
+      {"HF band drops the RELAY path",
+       false,
+       {"B", "H"},
+       "B",
+       [] { return On(cfg.HfBand) && cfg.DigiPath.empty(); }},
+      {"VHF band brings it back",
+       false,
+       {"B", "H", "C", "B", "V"},
+       "B",
+       [] { return !On(cfg.HfBand) && cfg.DigiPath == " VIA RELAY"; }},
+      {"junk filter warns",
+       false,
+       {"F", "J"},
+       "F",
+       [] {
+         return On(cfg.Junk) && Left(TextRow(screen.active, disp.N - 1), 16) == "The JUNK filter ";
+       }},
+      {"fade off restarts its clock",
+       false,
+       {"F", "F"},
+       "F",
+       [] { return !On(cfg.Fade) && cfg.FadeTime == DaySeconds(); }},
+      {"CW speed", false, {"W", "S", "25|"}, "W", [] { return cfg.CwSpeed == 25; }},
+      {"CW speed out of range", false, {"W", "S", "0|"}, "W", [] { return cfg.CwSpeed == 15; }},
+      {"transmissions off", false, {"X"}, "X", [] { return !On(cfg.XmtOn); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    DetectDisplay();
+    SetRows();
+    CfgApplyLines(KnownCfigLines(), "\\CFIG71.VLT");
+    keys.keys.clear();
+    std::string r;
+    bool setup = c.setup;
+    for (const char* k : c.keys) {
+      std::string key = k;
+      if (key == "C") {  // the next keys go to the other menu
+        setup = !setup;
+        continue;
+      }
+      if (key.back() == '|') {
+        keys.Type(key.substr(0, key.size() - 1));
+        keys.Push("\r");
+      } else {
+        keys.Push(key);
+      }
+    }
+    while (!keys.keys.empty()) {
+      r = setup ? SetupMenu() : ControlsMenu();
+      setup = c.setup;
+    }
+    EXPECT_EQ(r, c.returned);
+    EXPECT_TRUE(c.holds());
   }
 }
 
