@@ -288,7 +288,7 @@ void MailStore(const std::string& line, int k, const std::string& sender,
   std::string from = RTrim(sender);
   int len = std::min(static_cast<int>(from.size()), 9);
   std::string entry = Left(from + ">" + Right(addressee, 10 - len) + Space(4), 11);
-  entry += Mid(line, k + 10, 71);
+  entry = Left(entry + Mid(line, k + 10, 71), 80);  // the ring's lines are 80 wide
   mail.Idx = mail.Idx >= 23 ? 1 : mail.Idx + 1;
   mail.Lines[mail.Idx] = entry;
   if (!framing.NoScreen && disp.ScreenMode == "MAIL") MailAdded(entry);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "files/settings.h"
+#include "messaging/mail.h"
+#include "messaging/messages.h"
 #include "nav/nmea.h"
 #include "reception/decode.h"
 #include "reception/framing.h"
@@ -31,6 +33,14 @@ void CheckTables() {
   for (int i = 0; i <= t.LCount; ++i) Check(t.LList[i].size() == kLListWidth);
   for (int i = 1; i <= t.AllCount; ++i) Check(t.AllList[i].size() == kLListWidth);
   for (int i = 1; i <= t.LCount; ++i) Check(t.RawHdr[i].size() <= kPListWidth);
+  // The message tables share their 22 lines; bulletin and mail lines are at most 80 wide.
+  const auto& m = msgs;
+  Check(m.InCount >= 0 && m.InCount + m.OutCount <= kSharedLines);
+  Check(m.BltnCount >= 0 && m.BltnCount <= kBulletinLines);
+  for (int i = 1; i <= m.InCount; ++i) Check(m.InLine[i].size() <= 9 + kMsgTextMax);
+  for (int i = 1; i <= m.BltnCount; ++i) Check(m.Bulletin[i].size() <= 80);
+  Check(mail.Idx >= 0 && mail.Idx <= 23);
+  for (const std::string& l : mail.Lines) Check(l.size() <= 80);
 }
 
 }  // namespace
@@ -42,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   framing = Framing{};
   cfg = Settings{};
   nav = NavState{};
+  msgs = MsgTables{};
+  mail = MailRing{};
   timetags.HeardTag = "011230 ";
   timetags.TimeTag = "@011230z";
   DefaultOwnStation();

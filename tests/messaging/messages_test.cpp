@@ -401,6 +401,10 @@ TEST_F(MessagesTest, MailBetweenOtherStationsGoesToTheRing) {
   EXPECT_EQ(mail.Idx, 1);
   Hear("KC0ABC-10>APRS:N0CALL   :Hi{2");
   EXPECT_EQ(mail.Lines[2], "KC0ABC-10>L:Hi{2");
+  // A long text fills the line to its 80 columns.
+  Hear("KC0ABC-10>APRS:N0CALL   :" + std::string(90, 'y'));
+  EXPECT_EQ(mail.Lines[3], "KC0ABC-10>L:" + std::string(68, 'y'));
+  mail.Idx = 2;
 
   // After wrapping, the mail screen shows the oldest line first.
   for (int i = 3; i <= 30; ++i)
