@@ -259,8 +259,11 @@ void Readout() {
   PrintAt(2, 1, " Lat  " + Left(la, 2) + " " + Right(la, 6), fg, bg);
   PrintAt(3, 1, " Lon " + Left(lo, 3) + " " + Right(lo, 6), fg, bg);
   Box(0, 0, 123, 3 * h, 12);
-  if (view.CurLat >= 49 && view.CurLat <= 60 && view.CurLon >= -2 && view.CurLon <= 8) {
-    PrintAt(4, 1, " NGR " + NgrText(view.CurLat, view.CurLon), fg, bg);
+  std::string ngr;
+  if (view.CurLat >= 49 && view.CurLat <= 60 && view.CurLon >= -2 && view.CurLon <= 8)
+    ngr = NgrText(view.CurLat, view.CurLon);
+  if (!ngr.empty()) {
+    PrintAt(4, 1, " NGR " + ngr, fg, bg);
     Box(0, 3 * h, 123, 4 * h, 11);
   } else {
     PrintAt(4, 1, Space(15), fg, bg);
@@ -319,7 +322,11 @@ std::string NgrRef(long e, long n) {
 std::string NgrText(double lat, double lon) {
   double ef, nf;
   OsGrid(lat, lon, ef, nf);
-  return NgrRef(long(std::floor(ef + 0.5)), long(std::floor(nf + 0.5)));
+  // A reference names the 100-metre square the point lies in: truncated, not rounded (the worked
+  // example, E 6514.099 N 3131.773, is TG 514 131). Only the grid's own extent has references.
+  const long e = long(std::floor(ef)), n = long(std::floor(nf));
+  if (e < 0 || e >= 7000 || n < 0 || n >= 13000) return {};
+  return NgrRef(e, n);
 }
 
 bool OnScreen(float lat, float lon) {

@@ -66,9 +66,10 @@ void ShowMarker();
 void Readout();
 // National Grid of a position (lat north, lon WEST): easting and northing in 100-metre units.
 void OsGrid(double lat, double lon, double& e, double& n);
-// The reference as shown: two letters, blank, 3-digit easting, blank, 3-digit northing.
+// The reference as shown: two letters, blank, 3-digit easting, blank, 3-digit northing, of the
+// 100-metre square the point is in; empty off the grid (E 0-6999, N 0-12999 in 100-m units).
 std::string NgrText(double lat, double lon);
-// The same from an easting and a northing already rounded to 100-metre units.
+// The same from an easting and a northing in whole 100-metre units.
 std::string NgrRef(long e, long n);
 bool OnScreen(float lat, float lon);
 

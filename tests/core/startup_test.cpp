@@ -7,10 +7,10 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "reception/station_tables.h"
+#include "support/known_station.h"
 #include "text/text.h"
 #include "transmit/timetags.h"
 #include "transmit/tnc.h"
-#include "support/known_station.h"
 
 namespace {
 
@@ -102,6 +102,41 @@ TEST_F(StartupTest, APortThatCannotOpenIsStillNamedWhenStartUpEnds) {
     EXPECT_EQ(said, "velt: COM1: fake COM1 - No such file or directory\n");
     EXPECT_EQ(RTrim(Row(disp.N)),
               "*****|    Hit  H  or ?  for Help    |***|    Hit Space Bar to draw MAP   |*****");
+  }
+}
+
+// The map-defaulted lines show at every start while the own position is not set (latitude
+// 0000.00), not only after the first run; with a position the status lines show instead.
+TEST_F(StartupTest, MapDefaultedLinesWhileTheOwnPositionIsNotSet) {
+  struct Case {
+    const char* name;
+    const char* record;
+    bool mapLines;
+  } cases[] = {
+      {"position set", "KD0ABC    011200 @011200/3945.00N/10459.40W-Test station", false},
+      {"position not set", "KD0ABC    011200 @011200/0000.00N/00000.00W-Test station", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorld();
+    KnownStation known;
+    known.callsign = "KD0ABC";
+    known.lines[1] = c.record;
+    PutKnownStation(dir->path(), known);
+    tnc = InstallFakePort(1);
+    Startup();
+    EXPECT_FALSE(start.FirstRunDone);
+    EXPECT_EQ(RTrim(Row(disp.N - 2)) ==
+                  "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **",
+              c.mapLines);
+    EXPECT_EQ(RTrim(Row(disp.N - 1)) ==
+                  "** Non-US stations should use text editor to center this map on your country **",
+              c.mapLines);
+    // A callsign is set: no note, and the TNC was given it.
+    EXPECT_NE(tnc->TakeWritten().find("MYCALL KD0ABC\r"), std::string::npos);
+    if (!c.mapLines) {
+      EXPECT_EQ(Left(Row(disp.N - 1), 5), " XMT ");
+    }
   }
 }
 

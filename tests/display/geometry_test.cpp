@@ -280,7 +280,11 @@ TEST_F(GeometryTest, NationalGrid) {
   OsGrid(lat, -lonEast, e, n);
   EXPECT_NEAR(e, 6514.09903, 0.0005);
   EXPECT_NEAR(n, 3131.77270, 0.0005);
-  EXPECT_EQ(NgrText(lat, -lonEast), "TG 514 132");
+  EXPECT_EQ(NgrText(lat, -lonEast), "TG 514 131");  // the square the point is in
+  // Inside the readout's latitude/longitude box but off the grid (France, the North Sea's far
+  // side): no reference.
+  EXPECT_EQ(NgrText(49.5, -1.0), "");
+  EXPECT_EQ(NgrText(55.0, -7.9), "");
   // The letters of the 100-km squares, also on their very edges (100-metre units).
   struct Ref {
     long e, n;
@@ -295,7 +299,10 @@ TEST_F(GeometryTest, NationalGrid) {
   keys.LastKeyTime = 0;
   SetCursor(float(lat), float(-lonEast));
   PlotCur();
-  EXPECT_EQ(Left(TextRow(screen.active, 4), 15), " NGR TG 514 132");
+  EXPECT_EQ(Left(TextRow(screen.active, 4), 15), " NGR TG 514 131");
+  SetCursor(49.5f, -1.0f);  // Normandy
+  PlotCur();
+  EXPECT_EQ(Left(TextRow(screen.active, 4), 15), Space(15));
   SetCursor(39.75f, 104.99f);
   PlotCur();
   EXPECT_EQ(Left(TextRow(screen.active, 4), 15), Space(15));
