@@ -120,6 +120,11 @@ void BeaconExchange(const std::string& beacon) {
   Pause(0.02f);
   XmtNotice();
   std::string line = TncRead(1);
+  // Packets heard just before the Ctrl-C come ahead of the prompt on a busy channel: they are
+  // read past (for at most a second) rather than taken for a TNC that does not answer.
+  const float start = Now();
+  while (!line.empty() && !EndsWith(line, "cmd:") && std::fabs(Now() - start) < 1)
+    line = TncRead(1);
   if (line.empty()) {
     TncWrite("\r");
     Pause(0.02f);

@@ -53,6 +53,12 @@ TEST_F(OwnPacketsTest, BeaconGoesOnWhenTheTncDoesNotAnswer) {
   EXPECT_EQ(Mid(TextRow(screen.active, 1), 60, 20), " TNC not responding ");
   ASSERT_FALSE(silent->writes.empty());
   EXPECT_EQ(silent->writes.back().bytes, "@011200/VELT on line\r");
+  // Packets still on their way ahead of the prompt are no silence.
+  SetUp();
+  port->in = "W1XYZ>APRS:!3940.00N/10450.00W-\rKC0ABC>APRS:>on the air\r";
+  SendBeacon();
+  EXPECT_EQ(Mid(TextRow(screen.active, 1), 60, 20), " Sending to TNC     ");
+  EXPECT_EQ(port->Texts().back(), "@011200/VELT on line\r");
 }
 
 TEST_F(OwnPacketsTest, PositTextInEachForm) {
