@@ -394,6 +394,26 @@ void LHookInfo(int lidx) {
   Put(n - 4, Pad(line, 80));
 }
 
+namespace {
+
+// Takes the hooking circle off. Drawing it in colour 0 also takes pixels off the characters
+// under it, so those cells are printed again from the text grid.
+void EraseHookCircle() {
+  if (!lists.HookDrawn) return;
+  lists.HookDrawn = false;
+  const int x = lists.HookX, y = static_cast<int>(lists.HookY);
+  Circle(x, y, 4, 0);
+  const int row = y / disp.h + 1;
+  if (row < 1 || row > disp.N) return;
+  const Page& page = screen.pages[static_cast<size_t>(screen.active)];
+  for (int col = std::max(1, (x - 4) / 8 + 1); col <= std::min(kTextCols, (x + 4) / 8 + 1); ++col) {
+    const TextCell c = page.grid[static_cast<size_t>((row - 1) * kTextCols + col - 1)];
+    PrintAt(row, col, std::string(1, static_cast<char>(c.ch)), c.fg, c.bg);
+  }
+}
+
+}  // namespace
+
 int RowEntry() {
   const int h = disp.h;
   if (disp.ScreenMode == "POSITS-J") {
@@ -410,18 +430,10 @@ int RowEntry() {
 void HookCursor(int direction) {
   const int h = disp.h;
   const int x = lists.HookX;
-  if (lists.HookDrawn) Circle(x, static_cast<int>(lists.HookY), 4, 0);
+  EraseHookCircle();
   lists.HookY += static_cast<float>(direction * h);
-  if (lists.HookY > 22.0f * h) {
-    lists.HookDrawn = false;
-    ListPaging(kPageRows);
-    return;
-  }
-  if (lists.HookY < 4.5f * h) {
-    lists.HookDrawn = false;
-    ListPaging(-kPageRows);
-    return;
-  }
+  if (lists.HookY > 22.0f * h) return ListPaging(kPageRows);
+  if (lists.HookY < 4.5f * h) return ListPaging(-kPageRows);
   Circle(x, static_cast<int>(lists.HookY), 4, 14);
   lists.HookDrawn = true;
 }
@@ -430,9 +442,8 @@ void HookRow(int row) {
   if (row < kFirstRow - 1 || row > kLastRow) return;
   const float y = (row - 0.5f) * disp.h;
   if (lists.HookDrawn && y == lists.HookY) return;
-  if (lists.HookDrawn) Circle(lists.HookX, static_cast<int>(lists.HookY), 4, 0);
+  EraseHookCircle();
   lists.HookY = y;
-  lists.HookDrawn = false;
   HookCursor(0);
 }
 

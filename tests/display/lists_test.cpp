@@ -194,7 +194,7 @@ TEST_F(ListsTest, HookingCircleMovesByRowsAndPicksTheEntry) {
     EXPECT_EQ(RowEntry(), -2);
     HookCursor(1);
     EXPECT_EQ(RowEntry(), 0);
-    EXPECT_EQ(Point(c.x + 4, int(4.5 * h)), 0);  // erased where it was
+    EXPECT_NE(Point(c.x + 4, int(4.5 * h)), 14);  // gone from where it was
     EXPECT_EQ(Point(c.x + 4, int(5.5 * h)), 14);
     HookCursor(1), HookCursor(1), HookCursor(-1);
     EXPECT_EQ(RowEntry(), 1);
@@ -211,6 +211,21 @@ TEST_F(ListsTest, HookingCircleMovesByRowsAndPicksTheEntry) {
   EXPECT_EQ(RowEntry(), 16);
   HookCursor(-1), HookCursor(-1);
   EXPECT_EQ(lists.PStart, 0);
+}
+
+TEST_F(ListsTest, TheCircleLeavesNoTraceWhereItWas) {
+  Stations(20);
+  tables.Hcols = 3;
+  for (int i = 1; i <= tables.LCount; ++i)
+    for (int c = 1; c <= 3; ++c) tables.Heard[i][c] = int16_t((i * 7 + c) % 100);
+  for (char key : {'P', 'L', 'H', 'D', 'A'}) {
+    SCOPED_TRACE(std::string(1, key));
+    ListScreen(key);
+    const auto fresh = screen.pages[0].px;
+    for (int i = 0; i < 16; ++i) HookCursor(1);
+    for (int i = 0; i < 16; ++i) HookCursor(-1);
+    EXPECT_TRUE(screen.pages[0].px == fresh);
+  }
 }
 
 TEST_F(ListsTest, EnterOnAListRowOpensThatStationsCommands) {
