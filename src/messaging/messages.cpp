@@ -297,7 +297,11 @@ void MailStore(const std::string& line, int k, const std::string& sender,
 void MsgEntry() {
   auto& m = msgs;
   SetText(errs.TraceText, "In MsgEntry");
-  bool room = m.OutCount < 9 || EraseAcked();
+  bool room = m.OutCount < 9;
+  if (!room && EraseAcked()) {
+    room = true;
+    BlankFreedRow();
+  }
   if (!room || m.OutCount + m.InCount > 21) {
     Beep();
     ShowNote(" *** Outgoing MSG buffer full!   ", 12);
@@ -324,6 +328,7 @@ void MsgEntry() {
   auto cancel = [&] {
     m.OutLine[j].clear();
     m.OutCount -= 1;
+    BlankFreedRow();
     MsgScreen();
   };
 

@@ -248,10 +248,22 @@ TEST_F(MessagesTest, LineNumbersWrapAndAnAckMarksTheFirstOpenLineOfItsNumber) {
   ASSERT_EQ(msgs.OutCount, 9);
   EXPECT_EQ(msgs.OutLine[1], "To KC0MSG   :msg 2    {2");
   EXPECT_EQ(msgs.OutLine[9], "To KC0MSG   :msg 10{1");
+  // A cancelled entry leaves no stale row above the block.
+  Hear("KC0MSG>APRS:W1VLT    :ack2");
+  keyQueue.Push("S");
+  Answer("", "");
+  Dispatch();
+  ASSERT_EQ(msgs.OutCount, 8);
+  EXPECT_EQ(RTrim(Row(disp.N - 10)), "");
+  EXPECT_EQ(RTrim(Row(disp.N - 9)), "To KC0MSG   :msg 3");
+  keyQueue.Push("S");
+  Answer("", "msg 11");
+  Dispatch();
   // The number 1 now names the newest line.
   Hear("KC0MSG>APRS:W1VLT    :ack1");
-  EXPECT_EQ(msgs.OutLine[9], "To KC0MSG   :*ACK* {1");
-  EXPECT_EQ(msgs.OutLine[1], "To KC0MSG   :msg 2    {2");
+  EXPECT_EQ(msgs.OutLine[8], "To KC0MSG   :*ACK* {1");
+  EXPECT_EQ(msgs.OutLine[9], "To KC0MSG   :msg 11{2");
+  EXPECT_EQ(msgs.OutLine[1], "To KC0MSG   :msg 3    {3");
 }
 
 const char kLong[] = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
