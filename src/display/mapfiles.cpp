@@ -302,8 +302,8 @@ void FindMap() {
   CursorToCentre();
   if (mapdraw.DfPlot) DfsPlot(mapdraw.DfSelect);
   if (mapdraw.KeyAbort.empty()) {
+    RedrawPlot();  // the overlays under the stations, so no ring runs through a callsign
     DrawStations();
-    RedrawPlot();
   } else if (keys.PendingKey.empty()) {
     keys.PendingKey = mapdraw.KeyAbort;  // the key that stopped the drawing is the next command
   }

@@ -108,7 +108,7 @@ TEST(ShippedMaps, TheCatalogueChoosesByRange) {
     const char* map;
   } cases[] = {
       {39, 96, 1024, "USA.MAP"},
-      {39.75f, 104.99f, 8192, "WORLD.MAP"},
+      {39.75f, 104.99f, 8192, "WORLDAM.MAP"},
       {39.75f, 104.99f, 2048, "NAMERICA.MAP"},
       {39.75f, 104.99f, 128, "COLORADO.MAP"},
       {39.75f, 104.99f, 64, "COLORADO.MAP"},

@@ -116,6 +116,21 @@ const char kLatinBase[] =
     "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSs"   // 140-15F
     "SsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";  // 160-17F
 
+// A name for the 12-character label field: common words shortened and a trailing " City"
+// dropped when it is too long ("Oklahoma City" -> "Oklahoma", "Ciudad Juarez" -> "Cd Juarez"),
+// then cut.
+std::string Fit12(std::string s) {
+  if (s.size() > 12) {
+    const std::pair<const char*, const char*> words[] = {
+        {"Saint ", "St "},  {"Sainte ", "Ste "}, {"Fort ", "Ft "}, {"Mount ", "Mt "},
+        {"Ciudad ", "Cd "}, {"Santa ", "Sta "},  {"Port ", "Pt "}};
+    for (const auto& [w, a] : words)
+      if (s.rfind(w, 0) == 0) s = a + s.substr(std::string(w).size());
+  }
+  if (s.size() > 12 && s.size() > 5 && s.substr(s.size() - 5) == " City") s.resize(s.size() - 5);
+  return RTrim(Left(s, 12));
+}
+
 // UTF-8 to the code page: letters it has stay, other Latin letters lose their marks, anything
 // else is dropped; commas (the label file's separator) become blanks.
 std::string ToCodePage(const std::string& utf8, bool asciiOnly = false) {
@@ -148,7 +163,7 @@ std::string ToCodePage(const std::string& utf8, bool asciiOnly = false) {
       out += '\'';
     }
   }
-  return RTrim(Left(Trim(out), 12));
+  return Fit12(Trim(out));
 }
 
 void ReadCities(const std::string& path) {
@@ -586,9 +601,10 @@ int main(int argc, char** argv) {
     if (e.path().extension() == ".MAP") std::filesystem::remove(e.path());
 
   std::vector<Entry> usa, world;
-  const MapDef worldMap = Written1({"WORLD.MAP", 0, 0, 10800, 1}, dir, "world");
-  usa.push_back({worldMap, "the world"});
-  world.push_back({worldMap, "the world"});
+  // The world twice: about Greenwich, and about the Americas for the USA catalogue, so that
+  // zooming out from the US shows the Pacific and Asia as well.
+  world.push_back({Written1({"WORLD.MAP", 0, 0, 10800, 1}, dir, "world"), "the world"});
+  usa.push_back({Written1({"WORLDAM.MAP", 0, 100, 10800, 1}, dir, "world"), "the world"});
   for (const Region& r : kContinents) {
     const MapDef m = Written1({r.file, r.lat, r.lonW, r.range, 1}, dir, "continent");
     usa.push_back({m, "continent"});
