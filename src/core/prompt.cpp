@@ -104,6 +104,7 @@ std::string ReadTyped(int row, int col, int width, std::string_view leadText, in
   double lastKey = Now();
   for (;;) {
     std::string key = InKey();
+    if (key.empty()) PointerAnswer(key);  // a left click ends the line as Enter does
     if (key.empty()) {
       if (timeout > 0 && Now() - lastKey >= timeout) break;
       if (QuitRequested()) break;  // the window closed: nobody can type the rest

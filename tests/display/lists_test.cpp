@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/dispatch.h"
@@ -18,6 +19,7 @@
 #include "platform/pointer.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "reception/dx.h"
 #include "reception/framing.h"
 #include "reception/other_data.h"
 #include "reception/station_tables.h"
@@ -124,6 +126,44 @@ TEST_F(ListsTest, EachListShowsItsRowsFromTheTables) {
   EXPECT_EQ(Mid(Row(24), 1, 30), " * objs(violet), +   Your UPLI");
   EXPECT_EQ(Mid(Row(25), 54, 25), "Track Memory is 0 % full.");
   EXPECT_EQ(Point(5, 5), 1);  // the title band in blue with the fine filter
+}
+
+TEST_F(ListsTest, DxModeFormsAndThePausedLog) {
+  Station("W1AW");
+  cfg.DxMode = kTrue;
+  dx.MailCount = 2;
+  tables.RawHdr[1] = Pad("1234    1200      ALL       W1AW  25-Dec 0510Z Field day", 80);
+  tables.RawHdr[2] = Pad("1235     300      DX        K1ABC 25-Dec 0512Z QSL info", 80);
+  cfg.DxSpots = 2;
+  struct Case {
+    char key;
+    const char* mode;
+    int row, col;
+    const char* want;
+  };
+  const Case cases[] = {
+      {'L', "LSL", 2, 5, " LATEST  packet  from  each  station  "},
+      {'A', "ALL", 2, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  "},
+      {'A', "ALL", 2, 60, " VHF spots only! "},
+      {'A', "ALL", 4, 1, "DX de SPOTTER    FREQ     DX STATION   COMMENTS"},
+      {'D', "DXmsgs", 2, 5, " DX Active MAIL MESSAGES accumulated  "},
+      {'D', "DXmsgs", 8, 1, "1235     300      DX        K1ABC 25-Dec 0512Z QSL info"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key) + " " + c.want);
+    ListScreen(c.key);
+    EXPECT_EQ(disp.ScreenMode, c.mode);
+    EXPECT_EQ(Mid(Row(c.row), c.col, static_cast<int>(std::strlen(c.want))), c.want);
+  }
+  EXPECT_EQ(Row(9), Space(80));
+  // Out of DX mode, with both beacon filters off nothing goes into the log, and the list says so.
+  cfg.DxMode = kFalse;
+  cfg.OtherFilter = kFalse;
+  ListScreen('A');
+  EXPECT_EQ(Mid(Row(3), 30, 51), "[*** While OTHERpkts is on, LOG is not updated ***]");
+  cfg.GdSq = kTrue;
+  ListScreen('A');
+  EXPECT_EQ(Row(3), Space(80));
 }
 
 TEST_F(ListsTest, PagesOfSixteenWithTheirIndicator) {
@@ -502,10 +542,13 @@ TEST_F(ListsTest, ThePointerOnAListMovesTheCircle) {
   PointerPass();
   EXPECT_EQ(lists.PStart, 0);
   EXPECT_FLOAT_EQ(cfg.MapRange, 64);
-  // A prompt takes a left click as Enter (here: no answer, nothing done).
+  // A prompt takes a left click as Enter (here: no answer, nothing done), and so does a typed line.
   PushPointer({PointerEvent::Left, 0, 0});
   EXPECT_EQ(GetKey(), "");
   EXPECT_FALSE(PointerWaiting());
+  keys.Type("w3");
+  PushPointer({PointerEvent::Left, 0, 0});
+  EXPECT_EQ(InputLine("Enter CALLSIGN"), "w3");
 }
 
 TEST_F(ListsTest, ThePointerFindsTheCursorThroughTheTilt) {
