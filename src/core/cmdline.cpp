@@ -22,7 +22,7 @@ std::string UsageText() {
          "            [--help] [--version]\n"
          "       velt decode [FILE]\n"
          "\n"
-         "  /XXX                    configuration file \\CFIG71.XXX (default VLT)\n"
+         "  /XXX                    configuration file \\CFIG71.XXX, 1 to 3 letters (default VLT)\n"
          "  /B                      reload BAKS\\BACKUP.BK at start\n"
          "  --dir DIR               station directory (default ~/.local/share/velt)\n"
          "  --data DIR              shipped data directory the station directory is filled from\n"

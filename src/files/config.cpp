@@ -1,6 +1,7 @@
 #include "files/config.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -419,7 +420,7 @@ void CfgLoad() {
   if (!cfgfile.LoadReport.empty()) std::fprintf(stderr, "velt: %s\n", cfgfile.LoadReport.c_str());
 }
 
-void CfgExt(std::string& name) {
+bool CfgExt(std::string& name) {
   const int n = disp.N;
   PrintAt(n - 1, 1,
           Pad(" You may specify a 3 char extension to your CFIG filename so that when you", 80),
@@ -430,10 +431,19 @@ void CfgExt(std::string& name) {
   Box(0, YPos(2) - 1, 639, YPos(0) - 1, 14);
   std::string ans =
       Trim(InputLine("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (VLT)"));
+  // The explanation rows and their box go again.
+  Box(0, YPos(2) - 1, 639, YPos(0) - 1, 0);
+  PrintAt(n, 1, Space(80), TextFg(), TextBg());
   if (Left(ans, 1) == "/") ans = Mid(ans, 2);
   if (ans.empty()) ans = "VLT";
+  // The extension is what "/XXX" gives at start: one to three letters.
+  if (ans.size() > 3 || !std::all_of(ans.begin(), ans.end(), [](unsigned char c) {
+        return std::isalpha(c) != 0;
+      }))
+    return false;
   int dot = InstrChar(1, name, '.');
   name = (dot ? Left(name, dot) : name + ".") + Pad(ans, 3);
+  return true;
 }
 
 std::string IniWithPorts(const std::string& ini, const std::string (&ports)[4]) {
@@ -484,7 +494,11 @@ std::string IniWithPorts(const std::string& ini, const std::string (&ports)[4]) 
 
 void CfgSave() {
   std::string name = CfgFileName();
-  CfgExt(name);
+  if (!CfgExt(name)) {
+    StatusLine();
+    ShowNote(" An extension is 1 to 3 letters (started with /XXX): nothing saved", 12);
+    return;
+  }
   PrintAt(disp.N - 2, 1, Pad(" Saving Config to " + name + "...", 80), TextFg(), TextBg());
   errs.FileName = name;
   WriteTextLines(name, CfgLines());

@@ -28,8 +28,9 @@ void CfgLoad();
 std::vector<std::string> CfgLines();
 // Loads settings from the lines of a file (what CfgLoad does once the file is read).
 void CfgApplyLines(const std::vector<std::string>& lines, const std::string& fileName);
-// The extension prompt: `name` keeps its stem up to the "." and gets the answer padded to 3.
-void CfgExt(std::string& name);
+// The extension prompt: `name` keeps its stem up to the "." and gets the answer padded to 3;
+// false (name unchanged) when the answer is not one to three letters.
+bool CfgExt(std::string& name);
 // Writes the configuration file (asks for its extension) and the port lines of velt.ini.
 void CfgSave();
 // Replaces the COMn lines of the [ports] section of an ini text with the given endpoints (empty

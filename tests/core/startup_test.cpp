@@ -141,3 +141,26 @@ TEST_F(StartupTest, MapDefaultedLinesWhileTheOwnPositionIsNotSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged configuration file: start-up goes on with what it could read and says on the
+// message row (and on stderr) which lines were bad.
+TEST_F(StartupTest, ADamagedConfigurationIsNamedWhenStartUpEnds) {
+  KnownStation s;
+  s.callsign = "W1ABC";
+  s.lines = {{7, "39.75,abc,64"}, {21, "0,fast"}};
+  PutKnownStation(dir->path(), s);
+  tnc = InstallFakePort(1);
+  testing::internal::CaptureStderr();
+  Startup();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(start.FirstRunDone);
+  EXPECT_EQ(cfg.Callsign, "W1ABC    ");
+  EXPECT_EQ(cfg.CwSpeed, 15);
+  EXPECT_EQ(RTrim(Row(disp.N - 1)), " CFIG71.VLT: lines 7,21 bad, defaults kept");
+  EXPECT_NE(said.find("velt: CFIG71.VLT: lines 7,21 bad, defaults kept\n"), std::string::npos)
+      << said;
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
+#include "platform/files.h"
 #include "reception/station_tables.h"
 #include "support/known_station.h"
 #include "support/temp_station.h"
@@ -241,7 +242,19 @@ TEST_F(ConfigTest, SaveAsksForTheExtension) {
     EXPECT_EQ(cfg.CfgExt, c.ext);
     EXPECT_EQ(dir.Get(c.file), Joined(CfgLines()));
     EXPECT_EQ(TextRow(screen.active, disp.N - 2), Pad(StatusText(), 80));  // redrawn after it
+    EXPECT_EQ(TextRow(screen.active, disp.N), Space(80));  // the explanation went
   }
+  // An extension that "/XXX" could not name saves nothing.
+  for (const char* bad : {"../x", "ABCD", "W1"}) {
+    SCOPED_TRACE(bad);
+    keys.Type(bad);
+    keys.Push("\r");
+    CfgSave();
+    EXPECT_EQ(cfg.CfgExt, "VLT");
+    EXPECT_EQ(RTrim(TextRow(screen.active, disp.N - 1)),
+              " An extension is 1 to 3 letters (started with /XXX): nothing saved");
+  }
+  EXPECT_EQ(ListFiles("CFIG71.*").size(), 3u);
 }
 
 // velt.ini keeps its other lines and comments; only the COMn lines answered change.
