@@ -44,15 +44,12 @@ TEST_F(OwnPacketsTest, BeaconRunsTheCommandModeExchange) {
 }
 
 TEST_F(OwnPacketsTest, BeaconGoesOnWhenTheTncDoesNotAnswer) {
-  struct Silent : XmtPort {
-    void Write(std::string_view b) override { writes.push_back({DaySeconds(), std::string(b)}); }
-  };
-  auto silent = std::make_shared<Silent>();
+  auto silent = std::make_shared<RecordingPort>();
   chan.Tnc = silent;
   SendBeacon();
   EXPECT_EQ(Mid(TextRow(screen.active, 1), 60, 20), " TNC not responding ");
   ASSERT_FALSE(silent->writes.empty());
-  EXPECT_EQ(silent->writes.back().bytes, "@011200/VELT on line\r");
+  EXPECT_EQ(silent->writes.back().second, "@011200/VELT on line\r");
   // Packets still on their way ahead of the prompt are no silence.
   SetUp();
   port->in = "W1XYZ>APRS:!3940.00N/10450.00W-\rKC0ABC>APRS:>on the air\r";
@@ -305,7 +302,7 @@ TEST_F(OwnPacketsTest, ADifferentPathWaitsFiveSecondsAfterTheLastLine) {
   SetDigi();
   EXPECT_EQ(port->Texts(),
             (std::vector<std::string>{"first\r", "\x03", "UN APRS VIA WIDE2-2\r", "conv\r"}));
-  EXPECT_GT(port->writes[1].at - first, 5);
+  EXPECT_GT(Day(port->writes[1].first) - first, 5);
   EXPECT_EQ(tnc.LastPath, " VIA WIDE2-2");
   // The same path again: nothing is written.
   port->Clear();

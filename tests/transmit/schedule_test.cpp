@@ -23,10 +23,10 @@ class ScheduleTest : public XmtTest {
       clock.Advance(1);
     }
   }
-  std::vector<float> TimesWith(const std::string& text) const {
+  std::vector<float> TimesWith(const std::string& text) {
     std::vector<float> t;
     for (const auto& w : port->writes)
-      if (w.bytes.find(text) != std::string::npos) t.push_back(w.at);
+      if (w.second.find(text) != std::string::npos) t.push_back(Day(w.first));
     return t;
   }
   void AddOwnObject(const char* name, const char* mark) {

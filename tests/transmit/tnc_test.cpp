@@ -18,49 +18,11 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "reception/station_tables.h"
+#include "support/recording_port.h"
 #include "support/temp_station.h"
 #include "text/text.h"
 
 namespace {
-
-// The TNC end of the channel: every write kept apart with its (virtual) time, bytes the TNC sends
-// queued by the test, and the modem lines.
-struct RecordingPort : SerialPort {
-  std::vector<std::pair<double, std::string>> writes;
-  std::string in;
-  int mcr = kDtr | kRts;
-  std::vector<int> mcrHistory;
-  int Waiting() override { return static_cast<int>(in.size()); }
-  std::string Read(int n) override {
-    std::string s = in.substr(0, static_cast<size_t>(n));
-    in.erase(0, s.size());
-    return s;
-  }
-  std::string ReadLine() override {
-    size_t cr = in.find('\r');
-    std::string s = in.substr(0, cr);
-    in.erase(0, cr == std::string::npos ? in.size() : cr + 1);
-    return s;
-  }
-  void Write(std::string_view b) override {
-    writes.emplace_back(CurrentClock().LocalEpoch(), std::string(b));
-  }
-  int ModemControl() override { return mcr; }
-  bool SetModemControl(int bits) override {
-    mcr = bits;
-    mcrHistory.push_back(bits);
-    return true;
-  }
-  int ModemStatus() override { return kDsr; }
-  bool HasModemLines() override { return true; }
-  std::string Endpoint() override { return "recording"; }
-
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> t;
-    for (const auto& w : writes) t.push_back(w.second);
-    return t;
-  }
-};
 
 class TncTest : public ::testing::Test {
  protected:
