@@ -33,14 +33,6 @@ bool Quiet() {
   return framing.NoScreen;
 }
 
-void Note(int row, int col, std::string_view text, int colour) {
-  if (Quiet()) return;
-  PrintAt(row, col, text, TextFg(), TextBg());
-  int h = RowHeight();
-  Box((col - 1) * 8 - 2, (row - 1) * h, (col - 1 + static_cast<int>(text.size())) * 8 + 1, row * h,
-      colour);
-}
-
 void Status(std::string_view text, int colour) {
   if (!Quiet()) ShowStatus(text, colour);
 }
@@ -119,10 +111,10 @@ void TimeSync(int mm, int ss) {
   if (pc - gps > 1800) hour += 1;
   hour = (hour + 24) % 24;
   if (SetLocalClock(hour, mm, ss)) {
-    Note(1, 17, " * PC now locked to GPS mins *", 10);
+    GpsNote(" * PC now locked to GPS mins *", 10);
   } else {
     // Only velt.ini may allow setting the machine's clock.
-    Note(1, 17, " * PC clock not set (velt.ini) *", 12);
+    GpsNote(" * PC clock not set (velt.ini) *", 12);
   }
   if (!Quiet()) Beep();
 }
@@ -176,6 +168,13 @@ void AltitudeOnly(const std::string& s, int k, int p) {
 }
 
 }  // namespace
+
+void GpsNote(std::string_view text, int colour) {
+  if (Quiet()) return;
+  // One field for every note, each blanking the last, so no tail of a longer one stays.
+  PrintAt(1, 17, Pad(Left(text, kGpsNoteWidth), kGpsNoteWidth), TextFg(), TextBg());
+  Box(16 * 8 - 2, 0, (16 + kGpsNoteWidth) * 8 + 1, RowHeight(), colour);
+}
 
 bool NmeaSumOk(std::string_view s) {
   size_t star = s.find('*');
@@ -247,7 +246,7 @@ void GpsLatLon(const std::string& s, int& p, std::string& pos, float& err) {
   for (char c : lat + lon)
     if ((c < '0' || c > '9') && c != '.') err = kTrue;
   pos = lat + Pad(ns, 1) + "/" + lon + Pad(ew, 1);
-  if (On(err) && OwnStation()) Note(1, 17, " BAD NMEA L/L: " + Pad(Left(Mid(s, 1), 19), 19), 12);
+  if (On(err) && OwnStation()) GpsNote(" BAD NMEA L/L: " + Pad(Left(Mid(s, 1), 19), 19), 12);
 }
 
 void NMEA(std::string& line, int k, const std::string& key, std::string& newRec) {

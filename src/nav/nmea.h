@@ -40,7 +40,8 @@ void StreetsOut();
 // Last-fix time := now.
 void MarkFix();
 // GPS OPTNS N: opens the NMEA log "LOGS\NMEA" + hhmm + "." + dd (replacing an older one) or,
-// when one is open, closes it. Shows what it did on the prompt row and beeps.
+// when one is open, closes it. Says so at row 1, column 17 (the menus redraw the bottom rows)
+// and beeps.
 void NmeaLogKey();
 // Closes the NMEA log when it is open (quit, backup save).
 void CloseNmeaLog();
@@ -64,6 +65,11 @@ std::string StnSymbol(const std::string& key);
 // The surveyed-position check of a report line (P-List index PIdx): measures the own GPS error
 // at a surveyed site, or corrects another station's report by the error last measured.
 void GpsErrChk(std::string& rpt);
+
+// The GPS notes (bad position, clock set, NMEA log, error warning, street-atlas output): row 1
+// from column 17, in one boxed field of kGpsNoteWidth columns that each note fills.
+constexpr int kGpsNoteWidth = 37;
+void GpsNote(std::string_view text, int colour);
 
 // True when the sentence (from its "$") has no "*hh" or a matching one.
 bool NmeaSumOk(std::string_view sentence);

@@ -20,13 +20,6 @@
 
 namespace {
 
-void Boxed(int row, int col, const std::string& text, int colour) {
-  PrintAt(row, col, text, TextFg(), TextBg());
-  int h = RowHeight();
-  Box((col - 1) * 8 - 2, (row - 1) * h, (col - 1 + static_cast<int>(text.size())) * 8 + 1, row * h,
-      colour);
-}
-
 // A number as PRINT puts it in a 14-column print zone.
 std::string Zone(double v) {
   std::string s = PrintedNum(v);
@@ -39,7 +32,7 @@ void NmeaLogKey() {
   if (On(cfg.NmeaLog) && !nav.LogName.empty()) {
     std::string name = nav.LogName;
     CloseNmeaLog();
-    ShowNote(" CLOSING FILE " + name, 10);
+    GpsNote(" CLOSING FILE " + name, 10);
   } else {
     const std::string& h = timetags.HeardTag;  // DDHHMM
     std::string name = "LOGS\\NMEA" + Mid(h, 3, 4) + "." + Mid(h, 1, 2);
@@ -48,7 +41,7 @@ void NmeaLogKey() {
     WriteFileReplace(name, "");  // a new log replaces an older one of the same minute
     nav.LogName = name;
     cfg.NmeaLog = kTrue;
-    ShowNote("OPENING NMEA FILE: " + name, 10);
+    GpsNote("OPENING NMEA FILE: " + name, 10);
   }
   Beep();
 }
@@ -90,7 +83,7 @@ void NmeaOut(int index) {
 
 void StreetsOut() {
   auto& t = tables;
-  PrintAt(1, 18, " *** outputing STREETS.GPS *** ", TextFg(), TextBg());
+  GpsNote("  *** outputing STREETS.GPS *** ", 3);
   std::string out;
   int first = t.PCount > 49 ? t.PCount - 49 : 0;
   for (int i = first; i <= t.PCount && i < kListSlots; ++i) {
@@ -120,7 +113,7 @@ void GpsErrChk(std::string& rpt) {
     nav.LonErr = nav.LonErr / 2 + (cfg.RefLon - lon) / 2;
     float cosf = view.CosFactor != 0 ? view.CosFactor : 1;
     if (std::fabs(nav.LatErr) > 0.0008f || std::fabs(nav.LonErr) > 0.0008f / cosf) {
-      Boxed(1, 21, " WARNING!  GPS err > 100 YDS", 14);
+      GpsNote("     WARNING!  GPS err > 100 YDS", 14);
       Tone(1200, 4);
       Tone(2200, 5);
       Tone(700, 4);

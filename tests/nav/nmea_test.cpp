@@ -162,6 +162,10 @@ TEST_F(NmeaTest, OwnSentencesMakeReports) {
 TEST_F(NmeaTest, WarningAndBadPositionAreShownForTheOwnReceiver) {
   Own(S("$GPRMC,030005,V,3944.60,N,10459.40,W,,,100127,,,N"));
   EXPECT_EQ(TextRow(screen.active, 1).substr(16, 15), " BAD NMEA L/L: ");
+  // Every note fills the one field, so a shorter one leaves no tail of the last.
+  GpsNote(" CLOSING FILE X", 10);
+  EXPECT_EQ(TextRow(screen.active, 1).substr(16, kGpsNoteWidth),
+            Pad(" CLOSING FILE X", kGpsNoteWidth));
   // A GGA that gives no position clears the fix, so a later sentence of the read may give it.
   NewCycle();
   Own(S("$GPGGA,030005,,,,,0,00,,,M,,M,,"));
@@ -349,7 +353,7 @@ TEST_F(NmeaTest, PacketsFromOtherStationsAndTheNmeaLog) {
   OpenTnc();
   NmeaLogKey();
   EXPECT_EQ(nav.LogName, "LOGS\\NMEA2200.09");
-  EXPECT_NE(TextRow(screen.active, disp.N - 1).find("OPENING NMEA FILE: LOGS\\NMEA2200.09"),
+  EXPECT_NE(TextRow(screen.active, 1).find("OPENING NMEA FILE: LOGS\\NMEA2200.09"),
             std::string::npos);
   const std::string gga = S("$GPGGA,030005,3944.60,N,10459.40,W,1,08,0.9,1600.0,M,,M,,");
   const std::string pkt = "K0ABC-9>GPSLJ,WIDE1-1,WIDE2-1,qAR,K0XYZ-10:" + gga;
@@ -371,8 +375,7 @@ TEST_F(NmeaTest, PacketsFromOtherStationsAndTheNmeaLog) {
   Own("$GPGGA,030005,,,,,0,00,,,M,,M,,");
   NmeaLogKey();
   EXPECT_TRUE(nav.LogName.empty());
-  EXPECT_NE(TextRow(screen.active, disp.N - 1).find(" CLOSING FILE LOGS\\NMEA2200.09"),
-            std::string::npos);
+  EXPECT_NE(TextRow(screen.active, 1).find(" CLOSING FILE LOGS\\NMEA2200.09"), std::string::npos);
   EXPECT_EQ(dir->Get("LOGS/NMEA2200.09"), "K0ABC-9   " + pkt + "\r\nN0CALL    " + gga + "\r\n");
   // Closed: nothing more is written.
   NewCycle();
