@@ -82,7 +82,7 @@ TEST(ExitEndToEnd, HangUpAndAnUnreadOutputEndTheProgramAsAQuit) {
     if (c.hangUp) {
       std::string shown = ReadWholeFile(last + ".txt");
       EXPECT_EQ(shown.find("Hit RETURN to go back"), std::string::npos) << shown;
-      EXPECT_EQ(shown.find("SILENCE your BEACON"), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("has modified these TNC parameters"), std::string::npos) << shown;
     }
   }
 }
