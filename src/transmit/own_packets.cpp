@@ -116,6 +116,7 @@ void ShowWork(const std::string& work) {
 
 // The command-mode exchange before the beacon: MYCALL, the pending BT text, the UNPROTO path.
 void BeaconExchange(const std::string& beacon) {
+  if (!chan.Tnc) return;  // no TNC to talk to (its port did not open): no answers to wait for
   TncWrite(kCtrlC);
   Pause(0.02f);
   XmtNotice();

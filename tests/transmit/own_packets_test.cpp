@@ -219,6 +219,21 @@ TEST_F(OwnPacketsTest, AreaObjectSpansFromTheMapCentreToTheCursor) {
   EXPECT_EQ(Mid(tables.PList[1], 44, 16), "l9081211 object ");
 }
 
+TEST_F(OwnPacketsTest, InGameModeEveryEntryIsTheNextMove) {
+  cfg.GameMode = kTrue;
+  AddP(StationKey("PAWN"));
+  tables.PList[1] = Pad("PAWN      011200 +011200/3946.00N/10458.00W.", kPListWidth);
+  for (const char* move : {"Move # 1", "Move # 2"}) {
+    std::string work = Own(), answer;
+    ObjEntry(work, answer);
+    EXPECT_EQ(answer, "Y");
+    EXPECT_EQ(RTrim(Mid(work, 45)), move);
+  }
+  EXPECT_EQ(Mid(tables.PList[1], 18, 1), "*");  // the pieces moved before stay where they were
+  EXPECT_EQ(Mid(TextRow(screen.active, 2), 17, 11), "My Move # 2");
+  EXPECT_TRUE(keys.keys.empty());  // no prompt asked
+}
+
 TEST_F(OwnPacketsTest, InsertMovesTheOwnPositionToTheCursor) {
   Cursor(39.76f, 104.98f);
   Keys({"\r"});            // no new symbol
