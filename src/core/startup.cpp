@@ -147,6 +147,12 @@ void Startup() {
   }
   keys.LastKeyTime = DaySeconds();
   SetHome();  // the End key comes back to this view
+  // A station never saved (the demo, a first run) comes back to its start view from DX mode.
+  if (demo.On || start.FirstRunDone) {
+    cfgfile.SaveLat = cfg.MapLat;
+    cfgfile.SaveLon = cfg.MapLon;
+    cfgfile.SaveRange = cfg.MapRange;
+  }
   StartBanner();
   // A port that could not be opened said so on the message row, which the rows drawn since have
   // covered: it is said again where the user sees it.

@@ -4,6 +4,7 @@
 #include "core/mainloop.h"
 #include "core_fixture.h"
 #include "display/screens.h"
+#include "files/config.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "reception/station_tables.h"
@@ -69,6 +70,7 @@ TEST_F(StartupTest, FirstRunWithAMissingBackup) {
   EXPECT_EQ(errs.FileName, "COMM");
   EXPECT_EQ(cfg.MapLat, 39.75f);  // from the catalogue
   EXPECT_EQ(cfg.MapRange, 64);
+  EXPECT_EQ(cfgfile.SaveRange, 64);  // what DX mode comes back to
 }
 
 TEST_F(StartupTest, WhatTheTncSaysBeforeTheLoopIsDropped) {
