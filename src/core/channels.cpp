@@ -201,20 +201,7 @@ void PollTnc() {
       std::string newRec, second;
       DoRcvPkt(line, newRec, second);
       int station = tables.PIdx;
-      if (nav.Displaced >= 0) {
-        // The packet displaced a pending own report: hand that one on first.
-        tables.PIdx = nav.Displaced;
-        nav.Displaced = -1;
-        ApplyPosit(nav.DisplacedLine);
-      }
-      if (On(nav.VtgDone)) {
-        tables.PIdx = tables.PendIdx;
-        tables.PendIdx = -1;
-        nav.FixTaken = 0;
-        nav.PendTime = 0;
-        nav.VtgDone = 0;
-        ApplyPosit(nav.PendLine);
-      }
+      HandOnReports();
       if (station >= 0 && On(tables.ReportReady)) {
         tables.PIdx = station;
         ApplyPosit(newRec);

@@ -57,11 +57,7 @@ void SoundAlarm() {
 // Main-loop step 3: a pending own report older than 2.3 s goes to the station tables.
 void PendingReport() {
   if (tables.PendIdx < 0 || nav.PendTime == 0 || Since(nav.PendTime) <= 2.3f) return;
-  tables.PIdx = tables.PendIdx;
-  tables.PendIdx = -1;
-  nav.PendTime = 0;
-  nav.FixTaken = 0;
-  ApplyPosit(nav.PendLine);
+  HandOnPending();
   PosRow(tables.PIdx);
   loop.Busy = true;
 }

@@ -442,25 +442,32 @@ void GetNmeaFix() {
     nav.VtgDone = 0;
     std::string newRec;
     NMEA(line, 0, key, newRec);
-    if (nav.Displaced >= 0) {
-      t.PIdx = nav.Displaced;
-      nav.Displaced = -1;
-      ApplyPosit(nav.DisplacedLine);
-    }
-    if (On(nav.VtgDone)) {
-      // The pending report is complete: no reason to wait for the main loop.
-      t.PIdx = t.PendIdx;
-      t.PendIdx = -1;
-      nav.PendTime = 0;
-      nav.VtgDone = 0;
-      ApplyPosit(nav.PendLine);
-    }
+    HandOnReports();  // a completed report need not wait for the main loop
     if (On(t.ReportReady)) {
       t.PIdx = 0;
       ApplyPosit(newRec);
     }
   }
   if (nav.DevText.size() > 512) nav.DevText.clear();  // no line end in sight: noise
+}
+
+void HandOnPending() {
+  auto& t = tables;
+  t.PIdx = t.PendIdx;
+  t.PendIdx = -1;
+  nav.PendTime = 0;
+  nav.FixTaken = 0;
+  nav.VtgDone = 0;
+  ApplyPosit(nav.PendLine);
+}
+
+void HandOnReports() {
+  if (nav.Displaced >= 0) {
+    tables.PIdx = nav.Displaced;
+    nav.Displaced = -1;
+    ApplyPosit(nav.DisplacedLine);
+  }
+  if (On(nav.VtgDone)) HandOnPending();
 }
 
 void SkimNmea() {

@@ -35,6 +35,11 @@ void GetNmeaFix();
 // Between reads: a GPS streams all the time, so all but the newest text on the device port is
 // dropped (more than 500 bytes waiting: 250 go), keeping the next fix fresh.
 void SkimNmea();
+// The pending report goes to the station table now, and the pending state is cleared.
+void HandOnPending();
+// After a sentence or a packet: a displaced report goes on first, then the pending one once a
+// VTG (or RMC) completed it.
+void HandOnReports();
 // Writes STREETS.GPS for the street-atlas program (through temp.pos and a rename).
 void StreetsOut();
 // Last-fix time := now.

@@ -8,46 +8,23 @@
 #include "core/errors.h"
 #include "core/world.h"
 #include "files/settings.h"
+#include "nav/nav_fixture.h"
 #include "nav/nmea.h"
 #include "platform/clock.h"
 #include "platform/fake_serial.h"
 #include "platform/keyboard.h"
 #include "reception/station_tables.h"
-#include "support/temp_station.h"
 #include "text/text.h"
 #include "transmit/timetags.h"
 
 namespace {
 
-class ArnavTest : public ::testing::Test {
+class ArnavTest : public NavTest {
  protected:
-  VirtualClock clock{1798761600.0 + 8 * 86400.0 + 22 * 3600.0};
-  KeyQueue keyQueue;
-  std::unique_ptr<TempStationDir> dir;
-  std::shared_ptr<FakeLine> tnc;
-
   void SetUp() override {
-    ResetWorld();
-    UseClock(&clock);
-    UseKeySource(&keyQueue);
-    dir = std::make_unique<TempStationDir>();
-    InstallErrorHandler();
-    TimeTick();  // TimeTag "@092200/"
-    cfg.Callsign = Pad("N0CALL", 9);
+    NavTest::SetUp();
     tables.PList[0] = Pad("N0CALL    092100 @092100/3944.00N/10459.00W/own", kPListWidth);
-    tables.LList[0] = Pad("N0CALL    092100 >VELT", kLListWidth);
-    tnc = InstallFakePort(1);
-    cfg.TncPort = "COM1:";
-    OpenTncChannel();
-  }
-  void TearDown() override {
-    chan = Channels{};
-    RemoveFakePorts();
-    UseKeySource(nullptr);
-    SetErrorHandler(nullptr);
-    UseClock(nullptr);
-    dir.reset();
-    ResetWorld();
+    OpenTnc();
   }
   // One burst: the first line as the parser gets it, the rest waiting on the TNC port.
   std::string Parse(const std::string& first, const std::string& rest, std::string& next) {

@@ -13,6 +13,7 @@
 #include "display/geometry.h"
 #include "display/screens.h"
 #include "files/settings.h"
+#include "nav/nav_fixture.h"
 #include "platform/clock.h"
 #include "platform/fake_serial.h"
 #include "platform/keyboard.h"
@@ -21,61 +22,18 @@
 #include "reception/decode.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
-#include "support/temp_station.h"
 #include "text/text.h"
 #include "transmit/timetags.h"
 
 namespace {
-
-// 2027-01-09 22:00:00 local: with the zone -5 it is 03:00 UTC on the 10th.
-constexpr double kEvening9th = 1798761600.0 + 8 * 86400.0 + 22 * 3600.0;
 
 // A sentence with its checksum.
 std::string S(const std::string& body) {
   return body + NmeaSum(body);
 }
 
-class NmeaTest : public ::testing::Test {
+class NmeaTest : public NavTest {
  protected:
-  VirtualClock clock{kEvening9th};
-  KeyQueue keyQueue;
-  std::unique_ptr<TempStationDir> dir;
-  std::shared_ptr<FakeLine> tnc, device;
-
-  void SetUp() override {
-    ResetWorld();
-    UseClock(&clock);
-    UseKeySource(&keyQueue);
-    dir = std::make_unique<TempStationDir>();
-    InstallErrorHandler();
-    TimeTick();  // HeardTag "092200 ", TimeTag "@092200/"
-    cfg.Callsign = Pad("N0CALL", 9);
-    tables.PList[0] = Pad("N0CALL    092100 @092100/3944.00N/10459.00W>own", kPListWidth);
-    tables.LList[0] = Pad("N0CALL    092100 >VELT", kLListWidth);
-    ClearRecordedTones();
-  }
-  void TearDown() override {
-    chan = Channels{};
-    RemoveFakePorts();
-    UseKeySource(nullptr);
-    SetErrorHandler(nullptr);
-    UseClock(nullptr);
-    dir.reset();
-    ResetWorld();
-  }
-  void OpenDevice() {
-    device = InstallFakePort(2);
-    cfg.GpsOnDevice = kTrue;
-    cfg.DevicePort = "COM2:";
-    OpenDeviceChannel();
-    ASSERT_TRUE(chan.Device);
-  }
-  void OpenTnc() {
-    tnc = InstallFakePort(1);
-    cfg.TncPort = "COM1:";
-    OpenTncChannel();
-    ASSERT_TRUE(chan.Tnc);
-  }
   // One sentence of the own receiver; returns the report line (right-trimmed).
   std::string Own(const std::string& sentence) {
     std::string line = sentence, rec;
