@@ -68,7 +68,8 @@ void OneKey(std::string& answer, std::string_view prompt) {
   row += prompt;
   row += " ? _";
   row += Space(40);
-  PrintAt(disp.N, 1, Left(row, 80), TextFg(), TextBg());
+  // Padded to the whole row: a short prompt leaves nothing of what stood there.
+  PrintAt(disp.N, 1, Pad(Left(row, 80), 80), TextFg(), TextBg());
   Box(0, YPos(1), 639, disp.BottomEdge, 14);
   GetKey(answer);
   PrintAt(disp.N, 1, Space(80), TextFg(), TextBg());

@@ -8,6 +8,7 @@
 #include "core/prompt.h"
 #include "core/world.h"
 #include "display/lists.h"
+#include "display/mapdraw.h"
 #include "display/mapfiles.h"
 #include "display/screens.h"
 #include "files/settings.h"
@@ -231,6 +232,16 @@ std::string PlotCur() {
   return view.CurPos;
 }
 
+std::string RangeNumber(float r) {
+  // Below 1 the ranges are halvings: 1/2 down to 1/32.
+  if (r > 0 && r < 1) {
+    const long n = std::lround(1 / r);
+    if (n >= 2 && n <= 99 && std::fabs(r * float(n) - 1) < 1e-3f) return "1/" + std::to_string(n);
+  }
+  if (r >= 1 && r < 100000 && r == std::floor(r)) return std::to_string(long(r));
+  return Left(Trim(Str(r)), 5);
+}
+
 bool HideMarker() {
   // After a full redraw the marker position is (0, 0): the page it stood on was cleared.
   if (!markOn || !MarkerFits(float(view.CurX), float(view.CurY))) return false;
@@ -248,17 +259,27 @@ void ShowMarker() {
 
 void Readout() {
   const int h = disp.h, fg = TextFg(), bg = TextBg();
-  std::string num;
-  if (On(cfg.Metric))
-    num = Str(cfg.MapRange > 4 ? std::floor(cfg.MapRange * 1.875048f) : cfg.MapRange * 2);
-  else
-    num = Str(cfg.MapRange);
-  PrintAt(1, 1, " Rng" + Right("  " + num, 4) + (On(cfg.Metric) ? " Kmetrs " : " Nmiles "), fg, bg);
+  const float r = On(cfg.Metric)
+                      ? (cfg.MapRange > 4 ? std::floor(cfg.MapRange * 1.875048f) : cfg.MapRange * 2)
+                      : cfg.MapRange;
+  const std::string num = RangeNumber(r);
+  // Five characters widen the box by a column; back at four, the wider box comes off and the map
+  // under its edge is drawn again.
+  const bool wide = num.size() > 4;
+  if (!wide && view.ReadoutWide) {
+    Box(0, 0, 131, 3 * h, bg);
+    PltLinesIn(124, 0, 131, 3 * h);
+  }
+  view.ReadoutWide = wide;
+  PrintAt(
+      1, 1,
+      " Rng" + (wide ? num : Right("    " + num, 4)) + (On(cfg.Metric) ? " Kmetrs " : " Nmiles "),
+      fg, bg);
   std::string la, lo;
   FmtPos(view.CurLat, view.CurLon, la, lo);
   PrintAt(2, 1, " Lat  " + Left(la, 2) + " " + Right(la, 6), fg, bg);
   PrintAt(3, 1, " Lon " + Left(lo, 3) + " " + Right(lo, 6), fg, bg);
-  Box(0, 0, 123, 3 * h, 12);
+  Box(0, 0, wide ? 131 : 123, 3 * h, 12);
   std::string ngr;
   if (view.CurLat >= 49 && view.CurLat <= 60 && view.CurLon >= -2 && view.CurLon <= 8)
     ngr = NgrText(view.CurLat, view.CurLon);
@@ -267,7 +288,7 @@ void Readout() {
     Box(0, 3 * h, 123, 4 * h, 11);
   } else {
     PrintAt(4, 1, Space(15), fg, bg);
-    Box(0, 0, 123, 3 * h, 12);
+    Box(0, 0, wide ? 131 : 123, 3 * h, 12);
   }
 }
 
@@ -514,8 +535,11 @@ void BrgRng(float& brg, float& dist) {
   const int h = disp.h;
   long b = long(std::floor(brg));
   if (b < 0) b = 0;
-  PrintAt(4, 1, " B/R " + Digits(b, 3) + Str(std::floor(shown)) + unit, TextFg(), TextBg());
+  PrintAt(4, 1, Pad(" B/R " + Digits(b, 3) + Str(std::floor(shown)) + unit, 15), TextFg(),
+          TextBg());
   Box(0, 0, 123, 4 * h, 9);
+  // The lines run into the cursor marker: it is taken off while they are drawn.
+  const bool marker = HideMarker();
   float cx = LonToX(view.CurLon), cy = LatToY(view.CurLat);
   Line(320, disp.y0, PixelOf(cx), PixelOf(cy), 7, 0x00FF);
   if (cfg.MapRange >= 1024) {
@@ -523,6 +547,7 @@ void BrgRng(float& brg, float& dist) {
     PointAt(cfg.MapLat, cfg.MapLon, brg, cfg.MapRange / 4, la, lo);
     Line(320, disp.y0, PixelOf(LonToX(lo)), PixelOf(LatToY(la)), 14);
   }
+  if (marker) ShowMarker();
 }
 
 void FitAll() {

@@ -30,6 +30,7 @@ struct MapView {
   float CurLat = 0, CurLon = 0;
   int CurX = 0, CurY = 0;                     // where the marker was last drawn, (0, 0) = not drawn
   std::string CurPos = "0000.00N/00000.00W";  // cursor position text, refreshed by PlotCur
+  bool ReadoutWide = false;  // the range number needed five characters, the box a column more
   float ReadoutStale = 0;                     // -1: the readout box waits for a pause in the keys
   // Home view (the End key): the view when start-up finished or the configuration was saved.
   float HomeLat = 0, HomeLon = 0, HomeR = 64;
@@ -58,6 +59,8 @@ void PointAt(float lat, float lon, float brg, float nm, float& lat2, float& lon2
 // Redraws the cursor marker (and the readout box unless keys are repeating fast); returns the
 // cursor position text.
 std::string PlotCur();
+// The range as the readout shows it: "1/32" .. "1/2" below 1, whole numbers up to five digits.
+std::string RangeNumber(float r);
 // Takes the cursor marker off while something is drawn where it may stand; true when it was on.
 // ShowMarker puts it back where it was.
 bool HideMarker();

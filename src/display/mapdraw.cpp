@@ -123,7 +123,8 @@ void PltLines() {
   }
   MapSlot& slot = maps.Slots[view.Lock >= 0 ? view.Lock : maps.Slot];
   ViewFactors();
-  PrintAt(1, 54, "  Drawing  " + RTrim(slot.Name), TextFg(), TextBg());
+  const std::string drawing = "  Drawing  " + RTrim(slot.Name);
+  PrintAt(1, 54, drawing, TextFg(), TextBg());
   TimeTick();
   // The polylines come before the place labels, so no line runs through a name.
   if (mapdraw.All && slot.Scale > 0 && 320 / slot.Scale <= cfg.MapRange &&
@@ -143,6 +144,9 @@ void PltLines() {
   PrintAt(n, 54, "Track Memory is" + Str(std::floor(tables.TrackCount / 2.0)) + " % full.",
           TextFg(), TextBg());
   Box(416, h * (n - 1), 639, h * n - 1, 4);
+  // The drawing is done: the note goes, and the map lines under it come back.
+  PrintAt(1, 54, Space(int(drawing.size())), TextFg(), TextBg());
+  PltLinesIn(53 * 8, 0, std::min(kTextCols, 53 + int(drawing.size())) * 8 - 1, h - 1);
   if (view.Lock >= 0) Box(1, 1, 639, h * (n - 1), 15);
   disp.MapPageValid = true;
 }

@@ -230,13 +230,14 @@ std::string ControlsText() {
 }
 
 void StatusLine() {
-  PrintAt(disp.N - 2, 1, StatusText(), TextFg(), TextBg());
+  // The whole row, so a shorter line leaves no tail of the last one.
+  PrintAt(disp.N - 2, 1, Left(Pad(StatusText(), 80), 80), TextFg(), TextBg());
   ControlsLine();
   Box(0, YPos(3) - 1, 639, YPos(2), 12);
 }
 
 void ControlsLine() {
-  PrintAt(disp.N - 1, 1, ControlsText(), TextFg(), TextBg());
+  PrintAt(disp.N - 1, 1, Pad(ControlsText(), 80), TextFg(), TextBg());
   Box(0, YPos(2), 639, YPos(1) - 1, 12);
 }
 

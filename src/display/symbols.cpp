@@ -441,7 +441,7 @@ std::vector<Spot> LabelSpots(const SymbolState::Placed& p) {
           {int(std::floor(p.sy2 / double(h))) + 2, centred, full}};
 }
 
-bool PlaceLabel(const std::string& key, int preferRow, int preferCol);
+bool PlaceLabel(const std::string& key);
 
 // Labels displaced by a higher one (or by a symbol) are taken off; the cells they held are
 // returned for PlaceAgain.
@@ -462,37 +462,37 @@ void PlaceAgain(const std::vector<std::string>& owners, const std::vector<CellBo
   for (const CellBox& b : held) RetryPlaceLabels(b);
   for (const std::string& d : owners) {
     const auto w = syms.Where.find(d);
-    if (w != syms.Where.end() && w->second.label && !LabelOf(d)) PlaceLabel(d, 0, 0);
+    if (w != syms.Where.end() && w->second.label && !LabelOf(d)) PlaceLabel(d);
   }
 }
 
 // Prints a station's label at the first spot where it overlaps no symbol and no label of its
 // rank or higher, displacing lower ones; without such a spot it is left out and waits for room.
-// A spot the label held before is tried first, so a label redrawn stays where it was.
-bool PlaceLabel(const std::string& key, int preferRow, int preferCol) {
+bool PlaceLabel(const std::string& key) {
   const auto found = syms.Where.find(key);
   if (found == syms.Where.end() || !found->second.label) return false;
   const SymbolState::Placed p = found->second;
   FreeCells(key);
   TakeSymbolCells(key, p.sx1, p.sy1, p.sx2, p.sy2);
-  std::vector<Spot> spots = LabelSpots(p);
-  for (size_t i = 1; i < spots.size(); ++i)
-    if (spots[i].row == preferRow && spots[i].col == preferCol) std::swap(spots[0], spots[i]);
-  CellBox want;
+  const std::vector<Spot> spots = LabelSpots(p);
+  // The spots tried in vain are wanted: when one of them comes free the station is drawn again
+  // and its label goes there.
+  std::vector<CellBox> wanted;
   for (const Spot& s : spots) {
     const CellBox b = TextCells(s.row, s.col, int(s.text.size()));
-    if (want.Empty()) want = b;
-    want.row1 = std::min(want.row1, b.row1), want.row2 = std::max(want.row2, b.row2);
-    want.col1 = std::min(want.col1, b.col1), want.col2 = std::max(want.col2, b.col2);
-    if (s.text.empty() || !LabelFits(b, p.rank)) continue;
+    if (s.text.empty() || !LabelFits(b, p.rank)) {
+      wanted.push_back(b);
+      continue;
+    }
     const std::vector<std::string> lower = LabelsBelow(b, p.rank);
     const std::vector<CellBox> held = TakeOffLabels(lower);
     PrintAt(s.row, s.col, s.text, p.colour, TextBg());
     TakeLabelCells(key, p.rank, s.row, s.col, s.text, p.colour, TextBg());
+    for (const CellBox& w : wanted) WantCells(key, w);
     PlaceAgain(lower, held);
     return true;
   }
-  WantCells(key, want);
+  for (const CellBox& w : wanted) WantCells(key, w);
   return false;
 }
 
@@ -695,15 +695,11 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
   const std::array<int, 4> box = drawn ? SymbolExtent(sym) : std::array<int, 4>{0, 0, 0, 0};
   const int px = Round(x), py = Round(y);
   const int sx1 = px + box[0], sy1 = py + box[1], sx2 = px + box[2], sy2 = py + box[3];
-  int prevRow = 0, prevCol = 0;
   std::vector<std::string> covered;
   std::vector<CellBox> coveredCells;
   if (!erasing) {
-    // The label it held comes off (it is printed again, where it was if it still fits there).
-    if (const LabelEntry* held = LabelOf(key)) {
-      prevRow = held->row, prevCol = held->col;
-      TakeOffLabel(key);
-    }
+    // The label it held comes off; it is placed again as if new.
+    TakeOffLabel(key);
     FreeCells(key);
     TakeSymbolCells(key, sx1, sy1, sx2, sy2);
     if (!restoring) {
@@ -782,7 +778,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
       p.rank = RankOf(key);
       p.label = true;
       labelled = true;
-      PlaceLabel(key, prevRow, prevCol);
+      PlaceLabel(key);
     }
   }
   if (!erasing && !labelled) syms.Where.erase(key);

@@ -76,7 +76,7 @@ void HookShow(int index) {
     t.HookCircY = placed ? static_cast<int>(LatToY(lat)) : disp.y0;
     Circle(t.HookCircX, t.HookCircY, 20, colour);
   }
-  PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 75), TextFg(), TextBg());
+  PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 80), TextFg(), TextBg());
   if (FindL(Left(rec, 10)) >= 0) LHookInfo(t.LIdx);
   if (index == t.HookIdx && disp.ScreenMode == "MAP") {
     // The whole row: the packet line it replaces is longer.

@@ -166,6 +166,39 @@ TEST_F(GeometryTest, BearingAndRange) {
   EXPECT_EQ(Left(TextRow(screen.active, 4), 13), " B/R 180 69mi");
 }
 
+TEST_F(GeometryTest, ReadoutShowsEveryRangeWhole) {
+  // One readout after another on the same rows: fractions below 1, five digits in a box one
+  // column wider, and nothing left of a longer text before.
+  struct Case {
+    float range, metric;
+    const char* row1;  // columns 1-17
+    int boxRight;      // x of the box's right edge
+  };
+  const Case cases[] = {
+      {8192, kTrue, " Rng15360 Kmetrs ", 131},      {64, kFalse, " Rng  64 Nmiles  ", 123},
+      {0.03125f, kFalse, " Rng1/32 Nmiles  ", 123}, {0.0625f, kFalse, " Rng1/16 Nmiles  ", 123},
+      {0.125f, kFalse, " Rng 1/8 Nmiles  ", 123},   {0.125f, kTrue, " Rng 1/4 Kmetrs  ", 123},
+      {8192, kFalse, " Rng8192 Nmiles  ", 123},     {4, kTrue, " Rng   8 Kmetrs  ", 123},
+  };
+  ClearPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row1);
+    cfg.MapRange = c.range, cfg.Metric = c.metric;
+    Readout();
+    EXPECT_EQ(Left(TextRow(screen.active, 1), 17), c.row1);
+    EXPECT_EQ(Point(c.boxRight, disp.h), 12);
+    EXPECT_NE(Point(131, disp.h), c.boxRight == 131 ? 0 : 12) << "the wider box's edge";
+  }
+  // The bearing and range row: a short distance after a long one.
+  cfg.Metric = kFalse;
+  SetCursor(20, 60);
+  float brg, dist;
+  BrgRng(brg, dist);
+  SetCursor(cfg.MapLat, cfg.MapLon);
+  BrgRng(brg, dist);
+  EXPECT_EQ(Left(TextRow(screen.active, 4), 16), " B/R 000 0mi    ");
+}
+
 TEST_F(GeometryTest, FitAllKeepsHemispheres) {
   // Sydney and Melbourne: south and east, so both coordinates are negative.
   auto put = [](int i, const char* pos) {

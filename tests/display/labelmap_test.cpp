@@ -10,6 +10,8 @@
 
 #include "core/world.h"
 #include "display/geometry.h"
+#include "display/mapdraw.h"
+#include "display/mapfiles.h"
 #include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
@@ -184,6 +186,102 @@ TEST_F(LabelMapTest, PlaceLabelsYieldToStationLabelsAndComeBack) {
   }
   EXPECT_FALSE(LabelFits(TextCells(3, 10, 5), kRankFirst));
   EXPECT_TRUE(LabelFits(TextCells(3, 17, 5), kRankFirst));
+}
+
+TEST_F(LabelMapTest, ErasingAStationRestoresWhatItCovered) {
+  // A map line under two stations; K0BBB is drawn over K0AAA and then erased (moved away): the
+  // screen is as if K0BBB had never been there, the map line and K0AAA whole again.
+  MapSlot& slot = maps.Slots[size_t(maps.Slot)];
+  slot.Lat = cfg.MapLat, slot.Lon = cfg.MapLon, slot.Scale = view.Scale;
+  const int16_t pts[][2] = {{0, 3}, {-150, 2}, {150, 2}, {0, 14}, {-20, -40}, {30, 40}};
+  slot.Points = 6;
+  for (int i = 0; i < 6; ++i) slot.X[size_t(i + 1)] = pts[i][0], slot.Y[size_t(i + 1)] = pts[i][1];
+  struct Case {
+    const char* why;
+    float dx, dy;     // K0BBB from K0AAA
+    const char* ext;  // K0BBB's course and speed
+  };
+  const Case cases[] = {
+      {"symbols overlapping", 5, 3, ""},
+      {"its course vector across the other symbol", -30, 0, "090/040"},
+      {"its symbol over the other's label", 40, 1, ""},
+  };
+  const std::string a = At("K0AAA", 320, 175, '>');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string b = At("K0BBB", 320 + c.dx, 175 + c.dy, 'k');
+    SetMid(b, 45, c.ext);
+    // What the screen shows with K0AAA alone.
+    ClearPage();
+    ClearLabelMap();
+    PltLinesIn(0, 0, kScreenW - 1, kScreenH - 1);
+    Draw({At("N0CALL", 100, 300), a});
+    const Page alone = screen.pages[size_t(screen.active)];
+    // Both, then K0BBB erased.
+    ClearPage();
+    ClearLabelMap();
+    PltLinesIn(0, 0, kScreenW - 1, kScreenH - 1);
+    Draw({At("N0CALL", 100, 300), a, b});
+    ASSERT_NE(screen.pages[size_t(screen.active)].px, alone.px);
+    EraseUnit(b);
+    tables.PCount = 1;
+    const Page& now = screen.pages[size_t(screen.active)];
+    int wrong = 0;
+    for (size_t i = 0; i < now.px.size(); ++i) wrong += now.px[i] != alone.px[i];
+    EXPECT_EQ(wrong, 0) << "pixels that differ from K0AAA drawn alone";
+    for (int row = 1; row <= disp.N; ++row)
+      EXPECT_EQ(TextRow(screen.active, row),
+                [&] {
+                  std::string t;
+                  for (int col = 0; col < kTextCols; ++col)
+                    t += char(alone.grid[size_t(row - 1) * kTextCols + col].ch);
+                  return t;
+                }())
+          << "row " << row;
+    ExpectConsistent();
+  }
+}
+
+TEST_F(LabelMapTest, TheCursorMarkerLeavesNoRing) {
+  // The marker is put on, then a station or a line is drawn where it stands; moving the cursor
+  // away leaves the station or the line as it is, with no trace of the marker.
+  struct Case {
+    const char* why;
+    bool station;
+  };
+  for (const Case& c : {Case{"a station drawn over the marker", true},
+                        Case{"a line drawn through the marker", false}}) {
+    SCOPED_TRACE(c.why);
+    auto drawIt = [&] {
+      if (c.station) {
+        Draw({At("N0CALL", 320, 175, '-')});
+      } else {
+        screen.styleBit = 0;
+        Line(300, 175, 340, 175, 7, 0x00FF);
+        Line(320, 160, 320, 190, 15);
+      }
+    };
+    ClearPage();
+    ClearLabelMap();
+    drawIt();
+    const Page alone = screen.pages[size_t(screen.active)];
+    ClearPage();
+    ClearLabelMap();
+    view.CurX = 0, view.CurY = 0;
+    CursorToCentre();
+    ASSERT_EQ(Point(320, 172), 14) << "the marker's top";
+    drawIt();
+    StepCursor(200, 100);
+    ASSERT_EQ(Point(view.CurX, view.CurY - 3), 14) << "the marker moved";
+    StepCursor(-200, -100);
+    StepCursor(200, 100);
+    const Page& now = screen.pages[size_t(screen.active)];
+    int wrong = 0;
+    for (int y = 160; y <= 190; ++y)
+      for (int x = 300; x <= 340; ++x)
+        wrong += now.px[size_t(y) * kScreenW + x] != alone.px[size_t(y) * kScreenW + x];
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

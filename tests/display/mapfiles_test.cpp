@@ -264,7 +264,7 @@ TEST_F(MapFilesTest, CatalogueChoosesAndDrawsTheFixtureMaps) {
   cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 16;
   PickMap();
   EXPECT_EQ(maps.Slots[maps.Slot].Name, "TOWN.MAP");
-  EXPECT_NE(Row(1).find("Drawing  TOWN.MAP"), std::string::npos);
+  EXPECT_EQ(Row(1).find("Drawing"), std::string::npos) << "the note goes once the map is drawn";
   // Water (3) was drawn, and the place label stands left of its point.
   int water = 0;
   for (int y = 30; y < 320; ++y)

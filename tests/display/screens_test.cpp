@@ -108,6 +108,17 @@ TEST_F(ScreensTest, StatusAndControlsLinesFollowTheSettings) {
   EXPECT_EQ(Point(320, YPos(1) - 1), 12);
 }
 
+TEST_F(ScreensTest, StatusLinesLeaveNoTailOfALongerText) {
+  // Whatever stood on the two rows (a hooked station's position line, a longer status line) is
+  // covered to column 80.
+  cfg.DigiPath = " VIA X";
+  for (int row : {disp.N - 2, disp.N - 1}) PrintAt(row, 1, std::string(80, 'X'), 15, 0);
+  StatusLine();
+  EXPECT_EQ(Row(disp.N - 2), Pad(StatusText(), 80));
+  EXPECT_EQ(Row(disp.N - 1), Pad(ControlsText(), 80));
+  EXPECT_EQ(Row(disp.N - 1).find('X', 60), std::string::npos);
+}
+
 TEST_F(ScreensTest, NamedRowsAndFixedAreas) {
   EXPECT_EQ(disp.N, 25);
   EXPECT_EQ(YPos(1), 336);
