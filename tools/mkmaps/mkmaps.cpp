@@ -521,7 +521,7 @@ std::vector<MapDef> CityMaps(const std::set<std::string>& countries, size_t coun
       if (DistanceNm(m.lat, -m.lonW, c.lat, c.lon) < apart) near = true;
     if (near) continue;
     out.push_back(MapDef{"", std::round(c.lat * 100) / 100, std::round(-c.lon * 100) / 100,
-                         kCityRange, 5, c.pop});
+                         kCityRange, 10, c.pop});
     out.back().file = c.ascii;  // named when written
   }
   return out;
@@ -621,7 +621,7 @@ int main(int argc, char** argv) {
     // Every view of up to 64 miles inside the state picks its own map.
     const double range = std::ceil((half + 70) / 10) * 10;
     usa.push_back({Written1({std::string(s.name) + ".MAP", std::round(lat * 100) / 100,
-                             std::round(lonW * 100) / 100, range, 4},
+                             std::round(lonW * 100) / 100, range, 7},
                             dir, "state"),
                    "state"});
   }
