@@ -249,10 +249,17 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   // adds nothing.
   FindL(key);
   bool addedL = false;
+  // What the header step changes of a known station, so that a refused position can put it back
+  // (a buffer kept from line to line).
+  static std::string savedRaw;
+  int16_t savedHeard = 0;
   if (!(c10 == '_' && t.LIdx < 0)) {
     if (t.LIdx < 0) {
       AddL(key);
       addedL = true;
+    } else if (t.LIdx < kListSlots && t.Hcols >= 0 && t.Hcols < kHeardCols) {
+      savedRaw.assign(t.RawHdr[t.LIdx]);
+      savedHeard = t.Heard[t.LIdx][t.Hcols];
     }
     RecordHeader(line, gt, k);
   }
@@ -305,8 +312,15 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   int kHdr = k;
   PositionStep(line, k, gt, key, c1, info, newRec);
   if (std::string_view(t.Tag) == "Pos?") {
-    // A position refused: a station first heard with it is not kept either.
-    if (addedL && t.LIdx > 0 && t.LIdx == t.LCount) DelL();
+    // A position refused changes no table: a station first heard with it is not kept, a known
+    // one keeps its raw header and heard count as they were.
+    if (addedL && t.LIdx > 0 && t.LIdx == t.LCount) {
+      DelL();
+    } else if (!addedL && t.LIdx >= 0 && t.LIdx < kListSlots && t.Hcols >= 0 &&
+               t.Hcols < kHeardCols) {
+      if (!On(cfg.DxMode)) t.RawHdr[t.LIdx].assign(savedRaw);
+      t.Heard[t.LIdx][t.Hcols] = savedHeard;
+    }
     t.LIdx = -1;
     return;
   }

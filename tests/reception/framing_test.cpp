@@ -621,6 +621,11 @@ TEST_F(FramingTest, RawHeaderMarksDirectStations) {
   EXPECT_EQ(tables.RawHdr[1], Pad("*N0ABC>APRS,WIDE1-1:", 80));
   DecodeLine("N0ABC>APRS,WIDE1-1*:>three");
   EXPECT_EQ(tables.RawHdr[1], Pad("*N0ABC>APRS,WIDE1-1*:", 80));
+  // A refused position leaves the header and the heard count as they were.
+  const int16_t heard = tables.Heard[1][tables.Hcols];
+  DecodeLine("N0ABC>APRS,RELAY:!9999.99N/10459.00W-");
+  EXPECT_EQ(tables.RawHdr[1], Pad("*N0ABC>APRS,WIDE1-1*:", 80));
+  EXPECT_EQ(tables.Heard[1][tables.Hcols], heard);
 }
 
 TEST_F(FramingTest, BareGgaBecomesSentence) {
