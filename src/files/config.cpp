@@ -55,16 +55,14 @@ const char* const kMaxPeriodText = ", Maximum time period between packets";
 
 // A note of a menu: shown once the menu has redrawn the status and controls lines, which cover
 // the message row.
-std::string menuNote;
-int menuNoteColour = 12;
 void MenuNote(const std::string& text, int colour) {
-  menuNote = text;
-  menuNoteColour = colour;
+  cfgfile.MenuNote = text;
+  cfgfile.MenuNoteColour = colour;
 }
 void MenuDone() {
   StatusLine();
-  if (!menuNote.empty()) ShowNote(menuNote, menuNoteColour);
-  menuNote.clear();
+  if (!cfgfile.MenuNote.empty()) ShowNote(cfgfile.MenuNote, cfgfile.MenuNoteColour);
+  cfgfile.MenuNote.clear();
 }
 
 std::string N(float x) {
@@ -437,9 +435,8 @@ bool CfgExt(std::string& name) {
   if (Left(ans, 1) == "/") ans = Mid(ans, 2);
   if (ans.empty()) ans = "VLT";
   // The extension is what "/XXX" gives at start: one to three letters.
-  if (ans.size() > 3 || !std::all_of(ans.begin(), ans.end(), [](unsigned char c) {
-        return std::isalpha(c) != 0;
-      }))
+  if (ans.size() > 3 ||
+      !std::all_of(ans.begin(), ans.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
     return false;
   int dot = InstrChar(1, name, '.');
   name = (dot ? Left(name, dot) : name + ".") + Pad(ans, 3);
@@ -662,7 +659,8 @@ void FirstRun(const std::string& version) {
   cfg.MapRange = 8192;
   cfg.Log = kFalse;
   cfg.QthUnset = kTrue;
-  own.QueryCount = 2;  // a new station asks who is around, twice
+  own.QueryCount = 2;        // a new station asks who is around, twice
+  cfgfile.MenuNote.clear();  // its notes were seen while the questions went on
   Locate(disp.N, 1);
 }
 

@@ -13,6 +13,9 @@ struct ConfigFile {
   // Endpoints answered in the first-run dialog for COM1..COM4 ("" = unchanged), written to
   // velt.ini [ports] at SAVE.
   std::string PortAnswer[4];
+  // A note of the setup menus, shown once the menu has redrawn the status lines.
+  std::string MenuNote;
+  int MenuNoteColour = 12;
 };
 extern ConfigFile cfgfile;
 

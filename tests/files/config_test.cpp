@@ -11,10 +11,10 @@
 #include "display/screens.h"
 #include "files/settings.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
-#include "platform/files.h"
 #include "reception/station_tables.h"
 #include "support/known_station.h"
 #include "support/temp_station.h"
@@ -242,7 +242,7 @@ TEST_F(ConfigTest, SaveAsksForTheExtension) {
     EXPECT_EQ(cfg.CfgExt, c.ext);
     EXPECT_EQ(dir.Get(c.file), Joined(CfgLines()));
     EXPECT_EQ(TextRow(screen.active, disp.N - 2), Pad(StatusText(), 80));  // redrawn after it
-    EXPECT_EQ(TextRow(screen.active, disp.N), Space(80));  // the explanation went
+    EXPECT_EQ(TextRow(screen.active, disp.N), Space(80));                  // the explanation went
   }
   // An extension that "/XXX" could not name saves nothing.
   for (const char* bad : {"../x", "ABCD", "W1"}) {
