@@ -38,6 +38,8 @@ void Put(int row, std::string_view text) {
 void Frame(const char* mode, int colour) {
   ListPage();
   disp.ScreenMode = mode;
+  lists.RowsMapped = false;
+  lists.MappedRows = 0;
   FillBox(0, 0, kScreenW - 1, static_cast<int>(2.3 * disp.h), colour);
 }
 
@@ -163,18 +165,18 @@ void Positions() {
 // SHOW JUST with a symbol filter: every station passing it, without paging.
 void FilteredPositions() {
   PosHeader();
-  lists.JustRows = 0;
   disp.ScreenMode = "POSITS-J";
+  lists.RowsMapped = true;
   if (syms.Filter == "DoL") {
     Put(kFirstRow, "Feature not yet implemented");
   } else {
     int row = kFirstRow;
     for (int i = 0; i <= tables.PCount && row < disp.N - 1; ++i)
       if (SymFilter(Mid(tables.PList[i], 44, 1), syms.Filter)) {
-        lists.JustIdx[static_cast<size_t>(row - kFirstRow)] = i;
+        lists.RowIdx[static_cast<size_t>(row - kFirstRow)] = i;
         Put(row++, PosLine(i));
       }
-    lists.JustRows = row - kFirstRow;
+    lists.MappedRows = row - kFirstRow;
   }
   ShowNote(" Just the selected station or object types are shown...", 14);
   FrameEnd(On(cfg.Pfl80) ? 3 : 1, kHookXWide);
@@ -193,11 +195,21 @@ void Latest() {
   const int end = PageBox(lists.LStart, tables.LCount);
   lists.LongLines = keys.LastKey == ">";
   if (lists.LongLines) {
-    // Whole records: a long one runs on into the next row, as a console prints it.
-    Locate(kFirstRow, 1);
-    SetTextColour(TextFg(), TextBg());
-    for (int i = lists.LStart; i <= end; ++i) PrintLine(RTrim(tables.LList[i]));
-    if (end == tables.LCount) PrintLine(Space(79));
+    // Whole records: a long one runs on into the next row; the page holds those that fit in the
+    // rows the circle reaches (the others show again in the short form of any other key).
+    lists.RowsMapped = true;
+    int row = kFirstRow, i = lists.LStart;
+    for (; i <= end; ++i) {
+      const std::string text = RTrim(tables.LList[i]);
+      const int rows = std::max(1, (static_cast<int>(text.size()) + 79) / 80);
+      if (row + rows - 1 > kLastRow) break;
+      for (int r = 0; r < rows; ++r, ++row) {
+        lists.RowIdx[static_cast<size_t>(row - kFirstRow)] = i;
+        Put(row, Mid(text, 1 + 80 * r, 80));
+      }
+    }
+    lists.MappedRows = row - kFirstRow;
+    if (i > tables.LCount && row <= kLastRow) Put(row, Space(80));
   } else {
     int row = kFirstRow;
     for (int i = lists.LStart; i <= end; ++i) Put(row++, LatestLine(i));
@@ -416,9 +428,9 @@ void EraseHookCircle() {
 
 int RowEntry() {
   const int h = disp.h;
-  if (disp.ScreenMode == "POSITS-J") {
+  if (lists.RowsMapped) {
     const int row = static_cast<int>(std::floor((lists.HookY - 4.5f * h + 2) / h));  // 1 = first
-    return row >= 1 && row <= lists.JustRows ? lists.JustIdx[static_cast<size_t>(row - 1)] : -2;
+    return row >= 1 && row <= lists.MappedRows ? lists.RowIdx[static_cast<size_t>(row - 1)] : -2;
   }
   const int start = StartOf(disp.ScreenMode);
   const int index = start - 1 + static_cast<int>(std::floor((lists.HookY - 4.5f * h + 2) / h));

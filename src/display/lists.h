@@ -20,9 +20,11 @@ struct ListState {
   // Find: 0 nothing found, 1 a P-List station, 2 an L-List station, 3 a grid square.
   int FindResult = 0;
   int FindRow = 0;  // the text row outlined for the found entry (0-based pixel row / row height)
-  // The filtered positions list has no paging: the P-List index shown on each row from row 6.
-  std::array<int, 43> JustIdx{};
-  int JustRows = 0;
+  // Lists whose rows are not one entry each in order (the filtered positions list, the latest
+  // list of whole records): the entry shown on each row from row 6.
+  bool RowsMapped = false;
+  std::array<int, 43> RowIdx{};
+  int MappedRows = 0;
 };
 extern ListState lists;
 

@@ -330,6 +330,24 @@ TEST_F(ListsTest, RowsFollowThePacketsHeard) {
   EXPECT_EQ(Row(7) + Row(8), longRows);
 }
 
+TEST_F(ListsTest, WholeRecordsRunOnAndTheCircleFindsTheirEntries) {
+  Station("W1AW", "4140.00N", "07243.00W", std::string(95, 'w'));
+  Station("K1ABC");
+  keys.Push(">");
+  Dispatch();
+  EXPECT_EQ(Row(7), Left(tables.LList[1], 80));
+  EXPECT_EQ(RTrim(Row(8)), std::string(33, 'w'));  // record columns 81-113
+  EXPECT_EQ(Left(Row(9), 9), "K1ABC    ");
+  EXPECT_EQ(Row(10), Space(80));
+  for (int i = 0; i < 4; ++i) HookCursor(1);
+  EXPECT_EQ(RowEntry(), 2);
+  HookCursor(-1);
+  EXPECT_EQ(RowEntry(), 1);
+  // Any other key shows the short form again.
+  DispatchKey(ExtKey(scan::Home));
+  EXPECT_EQ(Left(Row(8), 9), "K1ABC    ");
+}
+
 TEST_F(ListsTest, SymbolFilteredPositions) {
   Station("W1AW");
   const int wx = Station("WX1AA");
