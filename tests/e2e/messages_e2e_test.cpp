@@ -9,6 +9,7 @@
 #include "core/channels.h"
 #include "core/dispatch.h"
 #include "core/errors.h"
+#include "core/mainloop.h"
 #include "core/world.h"
 #include "display/screens.h"
 #include "files/settings.h"
@@ -75,12 +76,17 @@ TEST(MessagesEndToEnd, AMessageIsRetriedAcknowledgedAndMarked) {
       WaitUntil([&] { return ReadWholeFile(log).find("lost copy 1") != std::string::npos; }, 5))
       << ReadWholeFile(log);
 
-  // Not due again before 14 s; then the retry reaches it and its ack comes back.
-  clock.Advance(13);
-  SendMsgs("");
-  EXPECT_EQ(Count(SimLogEvents(log), sent), 1);
+  // The periodic service sends it again 14 s later, not before (its first run sends the beacon
+  // and the posit, whose exchanges with the TNC take their time); the retry reaches KC0MSG and
+  // its ack comes back.
+  const float due = msgs.MsgNext[1];
+  EXPECT_NEAR(due - DaySeconds(), 14, 0.5);
+  Housekeep();
+  clock.Advance(due - 1 - DaySeconds());
+  Housekeep();
+  EXPECT_EQ(Count(SimLogEvents(log), sent), 1) << ReadWholeFile(log);
   clock.Advance(2);
-  SendMsgs("");
+  Housekeep();
   EXPECT_FLOAT_EQ(msgs.MsgPeriod[1], 23);
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -107,7 +113,7 @@ TEST(MessagesEndToEnd, AMessageIsRetriedAcknowledgedAndMarked) {
       5))
       << ReadWholeFile(log);
   clock.Advance(30);
-  SendMsgs("");
+  Housekeep();
   chan.Tnc.reset();
   sim.Stop();
   std::vector<std::string> events = SimLogEvents(log);
