@@ -209,6 +209,15 @@ void PointAt(float lat, float lon, float brg, float nm, float& lat2, float& lon2
 }
 
 std::string PlotCur() {
+  if (ListShown()) {
+    // Over a list only the position moves: the marker and the readout belong to the map, and
+    // come back with it (the readout waits as stale).
+    std::string la, lo;
+    FmtPos(view.CurLat, view.CurLon, la, lo);
+    view.CurPos = la + "/" + lo;
+    view.ReadoutStale = -1;
+    return view.CurPos;
+  }
   // Take the marker off where it stands; the stored cursor pixel is the untilted one, so the
   // image's own place is kept beside it (in the tilted view they differ).
   if (MarkerFits(float(view.CurX), float(view.CurY))) TakeMarkerOff();

@@ -306,6 +306,25 @@ TEST_F(ListsTest, TheHookedDisplayOnAListDrawsNoMapGraphics) {
   EXPECT_EQ(Left(Row(disp.N - 3), 16), " Cursr@ K1AB    ");
 }
 
+TEST_F(ListsTest, CursorKeysOnAListLeaveItAlone) {
+  // Esc and the digit keys move the map cursor even while a list is shown; its marker and readout
+  // wait for the map instead of being drawn over the list's title and headings.
+  Stations(3);
+  PickMap();
+  ListScreen('P');
+  const auto before = screen.pages[0].px;
+  DispatchKey("8");
+  DispatchKey("\x1b");
+  DispatchKey("4");
+  EXPECT_TRUE(screen.pages[0].px == before);
+  EXPECT_EQ(Left(Row(4), 6), "UNIT  ");
+  DispatchKey(" ");  // the map again: the readout shows where the cursor went
+  clock.Advance(1);
+  Dispatch();
+  EXPECT_EQ(view.ReadoutStale, 0);
+  EXPECT_EQ(Left(TextRow(screen.active, 1), 5), " Rng ");
+}
+
 TEST_F(ListsTest, RowsFollowThePacketsHeard) {
   Station("W1AW", "4140.00N", "07243.00W", "first");
   tables.Hcols = 1;
