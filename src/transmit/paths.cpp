@@ -80,10 +80,11 @@ void XmtNotice() {
     Warning(532, 11.5f, kEchoLines, 5);
   } else if (hf && g > 9) {
     Beep();
-    PromptRow();
-    PrintAt(disp.N - 2, 2,
-            " Do you realy need to digipeat on HF?.  This cuts channel capacity in HALF! ",
-            TextFg(), TextBg());
+    // A notice, not a question: the prompt row without its yellow box.
+    PrintAt(
+        disp.N - 2, 1,
+        Pad("  Do you realy need to digipeat on HF?.  This cuts channel capacity in HALF! ", 80),
+        TextFg(), TextBg());
   } else if (!hf && ((g > 9 && !On(cfg.KamTnc)) || g > 22)) {
     Warning(526, 13.5f, kGateLines, 7);
   }

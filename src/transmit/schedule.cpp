@@ -200,7 +200,7 @@ void NetConKey() {
     ShowNote("", TextBg());
     return;
   }
-  const std::string answer = Trim(InputLine("Enter cycle period "));
+  const std::string answer = Trim(InputLine("Enter cycle period"));
   if (answer.empty()) return;
   sched.NetPeriod = static_cast<float>(Val(answer));
   // The first step wraps round to the first record.
@@ -258,7 +258,6 @@ void OwnHeardBack() {
   if (!On(cfg.SpaceMode)) return;
   sched.SpaceHeard = kTrue;
   sched.SpaceHeardAt = now;
-  PromptRow();
   PrintAt(disp.N - 2, 1,
           " CONGRATS!!!   YOUR PACKET WAS DIGIPEATED!!   EVERYONE ELSE SHOULD SEE YOU TOO! ",
           TextFg(), TextBg());
