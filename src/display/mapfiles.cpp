@@ -57,6 +57,13 @@ std::string FieldAt(const std::vector<std::string>& f, size_t i) {
   return i < f.size() ? f[i] : std::string();
 }
 
+// A name field as INPUT reads it: surrounding double quotes are not part of it.
+std::string NameAt(const std::vector<std::string>& f, size_t i) {
+  std::string s = FieldAt(f, i);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = Trim(s.substr(1, s.size() - 2));
+  return s;
+}
+
 int16_t ToInt16(double v) {
   if (!(v > -32768)) return -32768;
   if (v > 32767) return 32767;
@@ -105,7 +112,7 @@ int ParseList(const std::vector<std::string>& lines) {
   int count = 0;
   for (; i < lines.size() && count < kMaxCatalogue; ++i) {
     const std::vector<std::string> f = Fields(lines[i]);
-    const std::string name = FieldAt(f, 0);
+    const std::string name = NameAt(f, 0);
     if (name.empty() && f.size() == 1) continue;    // a blank line
     if (!name.empty() && name[0] == '*') continue;  // a comment, not counted
     ++count;
@@ -234,7 +241,7 @@ void ParseMap(const std::vector<std::string>& lines, MapSlot& slot, float v) {
     }
     const std::vector<std::string> f = Fields(lines[i]);
     ++labels;
-    slot.LName[labels] = Left(FieldAt(f, 0), 12);
+    slot.LName[labels] = Left(NameAt(f, 0), 12);
     slot.LLat[labels] = static_cast<float>(Val(FieldAt(f, 1)));
     slot.LLon[labels] = static_cast<float>(Val(FieldAt(f, 2)));
     slot.LRange[labels] = static_cast<float>(Val(FieldAt(f, 3)));

@@ -68,6 +68,7 @@ TEST_F(MapFilesTest, CatalogueRules) {
        List("0", {"* BEGIN *", "A.MAP,1,2,3", "*OLD.MAP,1,2,3", "B.MAP,4,5,6"}),
        {"A.MAP", "B.MAP"}},
       {"no marker: no entries", List("0", {"A.MAP,1,2,3"}), {}},
+      {"a quoted name", List("0,* BEGIN *", {"\"A.MAP\", 1, 2, 3"}), {"A.MAP"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
