@@ -118,9 +118,11 @@ void StartDemo() {
   std::snprintf(centre, sizeof centre, "%.4f,%.4f", demo.CentreLat, -demo.CentreLonWest);
   std::string seed = std::to_string(demo.Seed);
   // KC0MSG, who sends the welcome message, also answers the messages sent to it.
-  std::vector<std::string> args = {"tnc-sim",  "--fd", "3",      "--generate", "--seed",    seed,
-                                   "--centre", centre, "--echo", "--log",      demo.LogPath,
-                                   "--station", "KC0MSG"};
+  char range[32];
+  std::snprintf(range, sizeof range, "%g", demo.ViewRange);
+  std::vector<std::string> args = {"tnc-sim", "--fd",      "3",      "--generate", "--seed",
+                                   seed,      "--centre",  centre,   "--range",    range,
+                                   "--echo",  "--log",     demo.LogPath, "--station", "KC0MSG"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -178,6 +180,7 @@ void DemoConfig() {
       Pad(cfg.Callsign + " " + timetags.HeardTag + timetags.TimeTag + "VELT demo station on line.",
           kLListWidth);
   StartView(static_cast<float>(demo.CentreLat), static_cast<float>(demo.CentreLonWest));
+  cfg.MapRange = cfg.ViewRange[1] = static_cast<float>(demo.ViewRange);
 }
 
 void StopDemo() {

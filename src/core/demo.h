@@ -19,6 +19,7 @@ struct DemoState {
   uint64_t Seed = 1;              // traffic seed: the same run every time
   double CentreLat = 39.75;       // traffic centre, degrees north
   double CentreLonWest = 104.99;  // degrees WEST
+  double ViewRange = 64;          // the starting map range; the traffic is spread over that view
 };
 extern DemoState demo;
 

@@ -429,16 +429,19 @@ struct Spot {
 };
 
 // The spots a station's label may take, in the order they are tried: right of the symbol, left
-// of it, above, below.
+// of it, above, below. Near the right edge, where the right-hand label is cut short, the whole
+// label on another side is tried first and the cut one last.
 std::vector<Spot> LabelSpots(const SymbolState::Placed& p) {
   const std::string& full = p.full;
   const int h = std::max(1, disp.h), len = int(full.size());
   const int centred = CInt(p.x / 8.0f + 1 - len / 2.0f);
   const int leftEnd = int(std::floor((p.sx1 - 4) / 8.0));
-  return {{p.row, p.col, p.text},
-          {p.row, leftEnd - len + 1, full},
-          {int(std::floor(p.sy1 / double(h))), centred, full},
-          {int(std::floor(p.sy2 / double(h))) + 2, centred, full}};
+  std::vector<Spot> spots = {{p.row, p.col, p.text},
+                             {p.row, leftEnd - len + 1, full},
+                             {int(std::floor(p.sy1 / double(h))), centred, full},
+                             {int(std::floor(p.sy2 / double(h))) + 2, centred, full}};
+  if (p.text.size() < full.size()) std::rotate(spots.begin(), spots.begin() + 1, spots.end());
+  return spots;
 }
 
 bool PlaceLabel(const std::string& key);

@@ -229,14 +229,17 @@ TEST_F(SymbolsTest, StampAge) {
   }
 }
 
-TEST_F(SymbolsTest, LabelsAreCutAtTheRightEdge) {
-  // The label starts three columns right of the symbol and stops short of x = 616.
+TEST_F(SymbolsTest, LabelsNearTheRightEdgeGoWholeToTheLeft) {
+  // The label starts three columns right of the symbol and would stop short of x = 616; where
+  // that cuts it, it goes whole to the left of the symbol. Past 616 there is no label.
   struct Case {
     float x;
-    const char* shown;  // "" when no label at all
+    const char* shown;  // right of the symbol; "" when nothing is there
+    bool left;          // the whole label left of the symbol
   };
   const Case cases[] = {
-      {400, "WB0QRS-15"}, {568, "WB0QRS"}, {592, "WB0"}, {612, ""}, {620, ""},
+      {400, "WB0QRS-15", false}, {568, "", true}, {592, "", true}, {612, "", true},
+      {620, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
@@ -250,6 +253,8 @@ TEST_F(SymbolsTest, LabelsAreCutAtTheRightEdge) {
     const std::string row = TextRow(screen.active, 13);
     const std::string shown = RTrim(Mid(row, CInt(LonToX(lon) / 8 + 3)));
     EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(RTrim(Left(row, CInt(LonToX(lon) / 8) - 1)).find("WB0QRS-15") != std::string::npos,
+              c.left);
     EXPECT_EQ(row.size(), 80u);
   }
 }

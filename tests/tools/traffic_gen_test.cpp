@@ -2,6 +2,8 @@
 // the generator encodes is what the station decodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +72,7 @@ TEST_F(TrafficGenTest, AnHourOfTrafficHasEveryKindAndDecodesAroundTheCentre) {
   std::set<std::string> kinds, tags;
   double last = 0;
   int positions = 0, far = 0;
+  double north = 0, south = 0, east = 0, west = 0;  // degrees from the centre
   for (;;) {
     trafficgen::Event e = gen.Next();
     if (e.at > 3600) break;
@@ -98,10 +101,13 @@ TEST_F(TrafficGenTest, AnHourOfTrafficHasEveryKindAndDecodesAroundTheCentre) {
       float lat, lon;
       std::string table, code;
       GetPos(f[2], lat, lon, table, code);
-      if (std::fabs(lat - 39.75) > 0.5 || std::fabs(lon - 104.99) > 0.6) {
+      // Inside the demo's starting view (range 64), clear of its edges.
+      if (std::fabs(lat - 39.75) > 64 / 55.0 * 0.9 || std::fabs(lon - 104.99) > 64 / 38.0 * 0.9) {
         ++far;
         ADD_FAILURE() << l << "\n" << f[2];
       }
+      north = std::max(north, lat - 39.75), south = std::max(south, 39.75 - lat);
+      east = std::max(east, 104.99 - lon), west = std::max(west, lon - 104.99);
     }
   }
   const std::set<std::string> wanted = {
@@ -113,6 +119,11 @@ TEST_F(TrafficGenTest, AnHourOfTrafficHasEveryKindAndDecodesAroundTheCentre) {
   EXPECT_TRUE(tags.count("Long"));
   EXPECT_GT(positions, 200);
   EXPECT_EQ(far, 0);
+  // The stations spread over the view, not packed round its centre: each way past half of it.
+  EXPECT_GT(north, 64 / 55.0 / 2);
+  EXPECT_GT(south, 64 / 55.0 / 2);
+  EXPECT_GT(east, 64 / 38.0 / 2);
+  EXPECT_GT(west, 64 / 38.0 / 2);
 }
 
 TEST_F(TrafficGenTest, TheSeedDecidesTheStream) {

@@ -70,6 +70,7 @@ struct Options {
   bool generate = false;
   uint64_t seed = 1;
   double lat = 39.75, lonWest = 104.99;
+  double range = trafficgen::Generator::kViewRange;  // the view the invented stations fill
   double speed = 1;
   std::string connectCall;
   double connectAt = -1;
@@ -699,8 +700,8 @@ struct FileSource : Source {
 
 struct GeneratorSource : Source {
   trafficgen::Generator gen;
-  GeneratorSource(uint64_t seed, double lat, double lon)
-      : gen(seed, lat, lon, static_cast<double>(std::time(nullptr))) {}
+  GeneratorSource(uint64_t seed, double lat, double lon, double range)
+      : gen(seed, lat, lon, static_cast<double>(std::time(nullptr)), range) {}
   bool Next(trafficgen::Event& e) override {
     e = gen.Next();
     return true;
@@ -711,8 +712,8 @@ void Usage(FILE* to) {
   std::fprintf(
       to,
       "usage: tnc-sim [--tty PATH | --fd N] [--kam] [--log FILE] [--echo]\n"
-      "               [--traffic FILE [--loop]] [--generate [--seed N] [--centre LAT,LON]]\n"
-      "               [--speed F] [--connect CALL@SECONDS] [--link PATH]\n"
+      "               [--traffic FILE [--loop]] [--generate [--seed N] [--centre LAT,LON]\n"
+      "               [--range R]] [--speed F] [--connect CALL@SECONDS] [--link PATH]\n"
       "               [--quit-after SECONDS] [--converse]\n"
       "               [--station CALL [--reply ack|rej|none] [--delay S] [--lose N]\n"
       "                [--retry S] [--message SECONDS:TEXT]... [--bulletin SECONDS:N:TEXT]...]\n"
@@ -725,6 +726,7 @@ void Usage(FILE* to) {
       "  --echo-delay S  seconds before that copy is heard (default 1.5)\n"
       "  --traffic    play \"SECONDS monitor-line\" lines with their timing (--loop repeats)\n"
       "  --generate   play invented traffic around --centre (default 39.75N,104.99W)\n"
+      "  --range R    spread it over a map view of range R (miles across 200 pixels; default 64)\n"
       "  --speed F    play traffic F times faster\n"
       "  --connect    announce \"*** CONNECTED to CALL\" after SECONDS\n"
       "  --link PATH  also make PATH a symbolic link to the pseudo-terminal\n"
@@ -786,6 +788,9 @@ int main(int argc, char** argv) {
       o.seed = std::strtoull(val.c_str(), nullptr, 10);
     } else if (opt == "--centre" || opt == "--center") {
       if (!trafficgen::ParseCentre(val, o.lat, o.lonWest)) return bad("bad centre for");
+    } else if (opt == "--range") {
+      o.range = std::atof(val.c_str());
+      if (!(o.range > 0)) return bad("bad range for");
     } else if (opt == "--speed") {
       o.speed = std::atof(val.c_str());
       if (o.speed <= 0) return bad("bad speed for");
@@ -892,7 +897,7 @@ int main(int argc, char** argv) {
     f->loop = o.loop;
     source = std::move(f);
   } else if (o.generate) {
-    source = std::make_unique<GeneratorSource>(o.seed, o.lat, o.lonWest);
+    source = std::make_unique<GeneratorSource>(o.seed, o.lat, o.lonWest, o.range);
   }
 
   gLog.Line(std::string("start ") + (o.kam ? "KAM" : "TAPR") + " on " + shownPath);

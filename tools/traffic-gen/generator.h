@@ -119,11 +119,21 @@ inline Compressed Compress(double lat, double lonWest, int course, int speed, bo
 class Generator {
  public:
   // centre: degrees north and degrees WEST; startEpoch: UTC seconds of stream time 0 (for the
-  // DDHHMM time stamps inside the reports).
-  Generator(uint64_t seed, double centreLat, double centreLonWest, double startEpoch)
-      : rnd_(seed), lat0_(centreLat), lon0_(centreLonWest), epoch_(startEpoch) {
+  // DDHHMM time stamps inside the reports); viewRange: the map range (statute miles across 200
+  // pixels) of the view the stations are spread over, so they fill about three quarters of it.
+  Generator(uint64_t seed, double centreLat, double centreLonWest, double startEpoch,
+            double viewRange = kViewRange)
+      : rnd_(seed),
+        lat0_(centreLat),
+        lon0_(centreLonWest),
+        epoch_(startEpoch),
+        spread_(viewRange / kLayoutRange) {
     Build();
   }
+
+  // The view the demo starts with, and the range the layout below is written for.
+  static constexpr double kViewRange = 64;
+  static constexpr double kLayoutRange = 22;
 
   // The next line heard; times never go backwards.
   Event Next() {
@@ -153,8 +163,12 @@ class Generator {
     int counter = 0;
   };
 
-  // Offsets in miles from the centre to degrees.
+  // Offsets in layout miles from the centre to degrees. The layout is written for a view of
+  // range kLayoutRange (about 27 miles from the centre to the top, 35 to the side); it is
+  // stretched to the view asked for, a third more across than up, as the screen is wider.
   std::pair<double, double> Around(double northMiles, double eastMiles) const {
+    northMiles *= spread_;
+    eastMiles *= spread_ * 1.3;
     double lat = lat0_ + northMiles / 69.0;
     double lon = lon0_ - eastMiles / (69.0 * std::cos(lat0_ * 3.14159265358979 / 180.0));
     return {lat, lon};
@@ -546,6 +560,7 @@ class Generator {
 
   Random rnd_;
   double lat0_, lon0_, epoch_;
+  double spread_;  // view range / layout range
   std::vector<Station> st_;
   std::vector<Event> pending_;  // sorted by time
   long steps_ = 0;

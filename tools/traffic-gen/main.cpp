@@ -13,10 +13,12 @@
 
 static void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: traffic-gen [--seed N] [--centre LAT,LON] [--duration SECONDS | --count N]\n"
-               "                   [--start UTC-EPOCH] [--out FILE]\n"
+               "usage: traffic-gen [--seed N] [--centre LAT,LON] [--range R]\n"
+               "                   [--duration SECONDS | --count N] [--start UTC-EPOCH] [--out FILE]\n"
                "  --centre  degrees, north and east positive (39.75,-104.99) or with hemisphere\n"
                "            letters (39.75N,104.99W); default 39.75N,104.99W\n"
+               "  --range   the map view (miles across 200 pixels) the stations spread over\n"
+               "            (default 64, the demo's starting view)\n"
                "  --duration  seconds of traffic (default 600); --count  number of lines instead\n"
                "  --start   UTC time of the first line, for the time stamps (default now)\n");
 }
@@ -24,7 +26,7 @@ static void Usage(FILE* to) {
 int main(int argc, char** argv) {
   trafficgen::ArgList args(argc, argv);
   uint64_t seed = 1;
-  double lat = 39.75, lonWest = 104.99, duration = 600,
+  double lat = 39.75, lonWest = 104.99, range = trafficgen::Generator::kViewRange, duration = 600,
          start = static_cast<double>(std::time(nullptr));
   long count = -1;
   std::string out;
@@ -38,6 +40,12 @@ int main(int argc, char** argv) {
     } else if (opt == "--centre" && args.Value(opt, val)) {
       if (!trafficgen::ParseCentre(val, lat, lonWest)) {
         std::fprintf(stderr, "traffic-gen: bad centre \"%s\"\n", val.c_str());
+        return 2;
+      }
+    } else if (opt == "--range" && args.Value(opt, val)) {
+      range = std::atof(val.c_str());
+      if (!(range > 0)) {
+        std::fprintf(stderr, "traffic-gen: bad range \"%s\"\n", val.c_str());
         return 2;
       }
     } else if (opt == "--duration" && args.Value(opt, val)) {
@@ -59,7 +67,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "traffic-gen: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
     return 1;
   }
-  trafficgen::Generator gen(seed, lat, lonWest, start);
+  trafficgen::Generator gen(seed, lat, lonWest, start, range);
   for (long n = 0;; ++n) {
     if (count >= 0 && n >= count) break;
     trafficgen::Event e = gen.Next();
