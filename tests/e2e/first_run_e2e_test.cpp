@@ -2,7 +2,9 @@
 // (answered by a key script), saves them with SETUP SAVE under the extension HF, and started
 // again with /HF is the same station: no questions, the same configuration, its TNC port from
 // velt.ini.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -63,8 +65,23 @@ TEST(FirstRunEndToEnd, AnsweredSavedAndStartedAgainAsTheSameStation) {
     ChildProcess velt({VELT_BINARY_DIR "/velt", "--headless", "--dir", st, "/HF", "--keys",
                        dir.path() + "/again.keys"});
     ASSERT_TRUE(velt.Started());
-    EXPECT_EQ(velt.ReadLine(20).rfind("COM1 is /dev/pts/", 0), 0u);  // from velt.ini
+    const std::string said = velt.ReadLine(20);
+    ASSERT_EQ(said.rfind("COM1 is /dev/pts/", 0), 0u) << said;  // from velt.ini
+    // The TNC is told the station's callsign.
+    int tty = open(said.substr(8).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(tty, 0);
+    std::string heard;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          char b[256];
+          ssize_t n = read(tty, b, sizeof b);
+          if (n > 0) heard.append(b, static_cast<size_t>(n));
+          return heard.find("MYCALL W1ABC-9\r") != std::string::npos;
+        },
+        20))
+        << heard;
     EXPECT_EQ(velt.Wait(30), 0);
+    close(tty);
   }
   std::string again = dir.Get("again.txt");
   EXPECT_EQ(again.find("Enter your radio CALLSIGN"), std::string::npos) << again;
