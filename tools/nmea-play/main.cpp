@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  tcdrain(fd);
+  // At the log's end the last bytes still go out; told to stop, nothing waits for a listener.
+  if (!gStop) tcdrain(fd);
   if (log) std::fclose(log);
   if (!o.link.empty() && o.tty.empty()) unlink(o.link.c_str());
   if (keepSlave >= 0) close(keepSlave);
