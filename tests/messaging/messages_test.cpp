@@ -125,6 +125,10 @@ TEST_F(MessagesTest, MessagesToThisStationAreStoredAndAnswered) {
        "KC0MSG   :Hello{3",
        "Msg:"},
       {"an ack is no message", {}, "KC0MSG>APRS:W1VLT    :ack4", 0, {}, 0, "", "Msg:"},
+      {"a directed query is answered by the schedule", {}, "KC0MSG>APRS:W1VLT    :?APRS?", 0, {},
+       0, "", "Msg:"},
+      {"a longer one is a message too", {}, "KC0MSG>APRS:W1VLT    :?APRS? are you there{2", 0,
+       {"KC0MSG   :ack2"}, 1, "KC0MSG   :?APRS? are you there{2", "Msg:"},
       {"a rej is no message", {}, "KC0MSG>APRS:W1VLT    :REJ4", 0, {}, 0, "", "Msg:"},
       {"to a longer call of the same start: mail",
        {},
@@ -147,6 +151,13 @@ TEST_F(MessagesTest, MessagesToThisStationAreStoredAndAnswered) {
     EXPECT_EQ(msgs.InLine[msgs.InCount], c.stored);
     EXPECT_EQ(tables.Tag, c.tag);
   }
+}
+
+TEST_F(MessagesTest, ADirectedQueryMakesTheOwnPacketsDueAtOnce) {
+  sched.PositNext = sched.BeaconNext = DaySeconds() + 500;
+  Hear("KC0MSG>APRS:W1VLT    :?APRS?");
+  EXPECT_FLOAT_EQ(sched.PositNext, DaySeconds());
+  EXPECT_FLOAT_EQ(sched.BeaconNext, DaySeconds() + 8);
 }
 
 TEST_F(MessagesTest, TheSharedSpaceFullRejectsAndRepeatedCopiesWarn) {
