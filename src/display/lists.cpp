@@ -400,9 +400,12 @@ void LHookInfo(int lidx) {
   const std::string& raw = t.RawHdr[lidx];
   const int gt = InstrChar(1, raw, '>');
   std::string via = gt > 0 ? RTrim(Mid(raw, gt + 1, 44)) : std::string();
-  std::string heard;
-  for (int c = t.Hcols; c >= std::max(1, t.Hcols - 5); --c) heard += Str(t.Heard[lidx][c]);
-  std::string line = " Via:" + Pad(via, 45) + " Heard/hr:" + heard;
+  std::string line = " Via:" + Pad(via, 45);
+  // Heard-log row 0 holds the hours of the columns: the own station has no counts.
+  if (lidx > 0) {
+    line += " Heard/hr:";
+    for (int c = t.Hcols; c >= std::max(1, t.Hcols - 5); --c) line += Str(t.Heard[lidx][c]);
+  }
   Put(n - 4, Pad(line, 80));
 }
 

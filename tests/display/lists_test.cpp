@@ -325,6 +325,20 @@ TEST_F(ListsTest, CursorKeysOnAListLeaveItAlone) {
   EXPECT_EQ(Left(TextRow(screen.active, 1), 5), " Rng ");
 }
 
+TEST_F(ListsTest, TheHookedStationsPathAndHoursHeard) {
+  Station("W1AW");
+  tables.Hcols = 2;
+  tables.Heard[0][1] = 13, tables.Heard[0][2] = 14;  // the hours of the columns
+  tables.Heard[1][1] = 5, tables.Heard[1][2] = 2;
+  const int n = disp.N;
+  LHookInfo(1);
+  EXPECT_EQ(Row(n - 4), Pad(" Via:" + Pad("APRS,WIDE2-1:", 45) + " Heard/hr: 2 5", 80));
+  EXPECT_EQ(Row(n - 1), Pad(" Bcn:>", 80));
+  LHookInfo(0);  // the own station: no header, no counts (row 0 of the log holds hours)
+  EXPECT_EQ(Row(n - 4), Pad(" Via:", 80));
+  EXPECT_EQ(Row(n - 1), Pad(" Bcn:>VELT on line.", 80));
+}
+
 TEST_F(ListsTest, RowsFollowThePacketsHeard) {
   Station("W1AW", "4140.00N", "07243.00W", "first");
   tables.Hcols = 1;
