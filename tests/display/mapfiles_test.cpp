@@ -308,4 +308,63 @@ TEST_F(MapFilesTest, BordersDisplayAndTheMapMenu) {
   EXPECT_EQ(Point(320, 1), 15);
 }
 
+TEST_F(MapFilesTest, AltmapAndOverlay) {
+  cfg.MapList = "MAPLIST.TST";
+  ReadList();
+  cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 16;
+  PickMap();
+  ASSERT_EQ(maps.Slots[maps.Slot].Name, "TOWN.MAP");
+  auto lit = [](int colour) {
+    int n = 0;
+    for (int y = 60; y < 320; ++y)
+      for (int x = 0; x < 640; ++x) n += Point(x, y) == colour;
+    return n;
+  };
+  const int water = lit(3);
+  // A: the other map that enclosed the view, drawn alone.
+  syms.ShowAll = kFalse;
+  keyQueue.Push("A");
+  MAPcmds();
+  EXPECT_EQ(maps.Slots[maps.Slot].Name, "AREA.MAP");
+  EXPECT_TRUE(On(syms.ShowAll));
+  EXPECT_EQ(lit(3), 0);  // the town's water is gone: the page was cleared
+  // O: the first one again, drawn over what is there.
+  keyQueue.Push("O");
+  MAPcmds();
+  EXPECT_EQ(maps.Slots[maps.Slot].Name, "TOWN.MAP");
+  EXPECT_GE(lit(3), water - 40);  // the Denver label and the cursor cover a few
+  EXPECT_EQ(mapdraw.RedrawMode, kRedrawFull);
+}
+
+TEST_F(MapFilesTest, PlotsMenu) {
+  cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 16;
+  const struct {
+    const char* key;
+    bool df;
+    int select, phg;
+    char plot;
+  } cases[] = {
+      {"D", true, 0, -1, 0},      {"H", true, 1, -1, 0},        {"N", true, 2, -1, 0},
+      {"P", false, 2, kPhgOn, 0}, {"R", false, 2, kPhgOn, 'R'}, {"G", false, 2, kPhgOn, 'G'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    keyQueue.Push(c.key);
+    Plots();
+    EXPECT_EQ(mapdraw.DfPlot, c.df);
+    EXPECT_EQ(mapdraw.DfSelect, c.select);
+    if (c.phg >= 0) {
+      EXPECT_EQ(syms.PhgMode, c.phg);
+    }
+    EXPECT_EQ(mapdraw.Plot, c.plot);
+    EXPECT_EQ(mapdraw.RedrawMode, kRedrawFull);
+  }
+  // The grid comes back with every redraw until Space.
+  PickMap();
+  EXPECT_EQ(Row(4), " Grid-SQ DM79ms");
+  DispatchKey(" ");
+  EXPECT_EQ(mapdraw.Plot, 0);
+  EXPECT_EQ(Row(4).find("Grid-SQ"), std::string::npos);
+}
+
 }  // namespace
