@@ -102,7 +102,13 @@ void HeadingEntry() {
   std::string h = TrueBrg(a);
   auto& t = tables;
   std::string rec = Pad(t.PList[0], kPListWidth);
-  SetMid(rec, 45, h);
+  if (At(rec, 48) == '/') {
+    SetMid(rec, 45, h);
+  } else {
+    // No course/speed yet: the heading comes in front of the comment ("-Home" becomes
+    // "-120/000Home") instead of over its first three letters.
+    rec = Left(rec.insert(44, h + "/000"), kPListWidth);
+  }
   nav.VehHeading = static_cast<float>(Val(h));
   // Through the table update, so the own station is redrawn with its new course.
   t.PIdx = 0;

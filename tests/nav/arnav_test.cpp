@@ -91,6 +91,12 @@ TEST_F(ArnavTest, HeadingEntrySetsTheOwnCourse) {
   };
   const Case cases[] = {{"95", "095", 95}, {"10M", "002", 2}, {"", "002", 2}};
   cfg.MagVar = -8;
+  // A record with a comment and no course/speed gets both in front of the comment.
+  tables.PList[0] = Pad("N0CALL    092100 @092100/3944.00N/10459.00W-Home", kPListWidth);
+  keyQueue.Type("270");
+  keyQueue.Push("\r");
+  HeadingEntry();
+  EXPECT_EQ(Mid(tables.PList[0], 44, 12), "-270/000Home");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     keyQueue.Type(c.typed);
