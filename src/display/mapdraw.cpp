@@ -190,8 +190,15 @@ void PutLabel(float x, float y, const std::string& label, float rowOffset) {
     text = Mid(text, 4, 250);
   }
   int row, col;
-  if (!LabelCell(x, y, int(text.size()), rowOffset, row, col)) return;
+  if (!LabelCell(x, y, int(text.size()), rowOffset, row, col) || text.empty()) return;
+  // An overlay's label (a chart name or cell number, a map's name) goes where no station's
+  // symbol or label is and takes the place names there off; it holds its cells like a station
+  // label, so the stations drawn after it keep clear of it.
+  const CellBox box = TextCells(row, col, int(text.size()));
+  if (!LabelFits(box, kRankStation)) return;
+  for (const std::string& o : LabelsBelow(box, kRankStation)) TakeOffLabel(o);
   PrintAt(row, col, text, TextFg(), TextBg());
+  TakeLabelCells("PLOT", kRankStation, row, col, text, TextFg(), TextBg());
 }
 
 void Features() {

@@ -9,6 +9,7 @@
 #include "core/dispatch.h"
 #include "core/world.h"
 #include "display/geometry.h"
+#include "display/labelmap.h"
 #include "display/mapfiles.h"
 #include "display/screens.h"
 #include "display/symbols.h"
@@ -156,6 +157,22 @@ TEST_F(MapDrawTest, SymbolLabel) {
   // A label that would leave the map area is not written.
   PutLabel(30, 175, "Faraway", 0);
   EXPECT_EQ(Row(13).find("Faraway"), std::string::npos);
+}
+
+TEST_F(MapDrawTest, OverlayLabelsTakePlaceNamesOffAndKeepClearOfStations) {
+  Resident(1000, {}, {"Goldentown,0,0,512"});
+  PltLines();
+  ASSERT_NE(Row(13).find("Goldentown"), std::string::npos);
+  // A chart cell number over the place name: the name comes off, the number stands.
+  PutLabel(320, 175 + 14, " 23", 1);
+  EXPECT_EQ(Row(13).find("Goldentown"), std::string::npos);
+  EXPECT_NE(Row(13).find(" 23"), std::string::npos);
+  // Over a station's label it is not written at all.
+  TakeLabelCells("K1ABC     ", kRankStation, 8, 30, "K1ABC", 15, 0);
+  PrintAt(8, 30, "K1ABC", 15, 0);
+  PutLabel(8 * 33, 8 * 14, "ALBUQU", 0);  // cells 27-32 of row 8
+  EXPECT_EQ(Row(8).substr(29), "K1ABC");
+  EXPECT_EQ(Row(8).find("ALBUQU"), std::string::npos);
 }
 
 TEST_F(MapDrawTest, FeaturesMenu) {

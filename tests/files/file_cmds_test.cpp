@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "support/temp_station.h"
 #include "text/text.h"
 
 namespace {
@@ -34,6 +35,10 @@ class FileCmdsTest : public ::testing::Test {
 };
 
 TEST_F(FileCmdsTest, ChangeTheMapCatalogue) {
+  // The catalogues chosen exist (a missing one is the catalogue reader's case).
+  TempStationDir dir;
+  for (const char* name : {"MAPLIST.EUR", "MAPLIST.X"})
+    dir.Put(name, "50\r\n-10\r\n64\r\n0,* BEGIN *\r\n");
   struct Case {
     const char* typed;
     const char* mapList;
