@@ -1,6 +1,7 @@
 #include "messaging/messages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,17 @@ std::string WithoutNumber(std::string_view text) {
   return std::string(brace == std::string_view::npos ? text : text.substr(0, brace));
 }
 
+// A sender an ack can be addressed to: a callsign of letters, digits and "-". The ack goes to
+// the TNC as a converse line, so a byte such as Ctrl-C in a malformed sender (a KISS frame or a
+// network line can carry one) would put the TNC into command mode with the rest as a command.
+bool Answerable(const std::string& sender) {
+  std::string call = RTrim(Left(sender, 9));
+  if (call.empty()) return false;
+  for (unsigned char c : call)
+    if (!std::isalnum(c) && c != '-') return false;
+  return true;
+}
+
 // A new message stored: announced in Morse while CW identification is on.
 void AnnounceMessage(const std::string& record) {
   if (!On(cfg.CwEnable)) return;
@@ -171,7 +183,7 @@ void OwnMessage(const std::string& line, int k, const std::string& sender) {
     StoreIncoming(s);
   }
   // Every copy is answered, at once and through the path the TNC holds now.
-  if (!Slave()) TncLine(Left(sender, 9) + reply);
+  if (!Slave() && Answerable(sender)) TncLine(Left(sender, 9) + reply);
 }
 
 }  // namespace
