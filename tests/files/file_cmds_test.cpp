@@ -21,6 +21,7 @@ class FileCmdsTest : public ::testing::Test {
  protected:
   VirtualClock clock;
   KeyQueue queue;
+  TempStationDir dir;  // the station's files, whatever the machine's own station holds
   void SetUp() override {
     ResetWorld();
     UseClock(&clock);
@@ -51,6 +52,9 @@ TEST_F(FileCmdsTest, ChangeTheMapCatalogue) {
       {"toolong\r", "MAPLIST.USA", ""},
       {"../\r", "MAPLIST.USA", " A MAPLIST extension is 1 to 3 letters or digits."},
   };
+  // The catalogues the answers name exist (an empty one lists no maps).
+  dir.Put("MAPLIST.EUR", "");
+  dir.Put("MAPLIST.X", "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     cfg.MapList = "MAPLIST.USA";
