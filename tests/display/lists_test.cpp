@@ -581,6 +581,11 @@ TEST_F(ListsTest, ThePointerOnAListMovesTheCircle) {
   PushPointer({PointerEvent::Move, 300, 2 * h});  // over the title: the circle stays
   PointerPass();
   EXPECT_EQ(RowEntry(), 2);
+  // A serial mouse moves it one row the way its motion went, however far.
+  MouseMove(3, 40);
+  EXPECT_EQ(RowEntry(), 3);
+  MouseMove(0, -1);
+  EXPECT_EQ(RowEntry(), 2);
   keys.Push("T");
   PushPointer({PointerEvent::Left, 0, 0});
   PointerPass();
