@@ -245,6 +245,11 @@ void GpsLatLon(const std::string& s, int& p, std::string& pos, float& err) {
   if (ew != "E" && ew != "W") err = kTrue;
   for (char c : lat + lon)
     if ((c < '0' || c > '9') && c != '.') err = kTrue;
+  // A garbled digit that passed (a sentence without a checksum) must not put the station off
+  // the globe.
+  if (Val(Left(lat, 2)) > 90 || Val(Mid(lat, 3)) >= 60 || Val(Left(lon, 3)) > 180 ||
+      Val(Mid(lon, 4)) >= 60)
+    err = kTrue;
   pos = lat + Pad(ns, 1) + "/" + lon + Pad(ew, 1);
   if (On(err) && OwnStation()) GpsNote(" BAD NMEA L/L: " + Pad(Left(Mid(s, 1), 19), 19), 12);
 }

@@ -76,6 +76,10 @@ TEST_F(NmeaTest, OwnSentencesMakeReports) {
       // No time: the PC's stamp, as the posit will carry it.
       {S("$GPGGA,,3944.60,N,10459.40,W,1,04,2.5,100.0,M,,M,,"),
        "GGA:", "@092200/3944.60N/10459.40W>GGA/NUL/VELT/good GGA FIX/A=000328", false},
+      // Garbled digits in a sentence without a checksum: no position off the globe.
+      {"$GPGGA,030005,9944.60,N,10459.40,W,1,08,0.9,1600.0,M,,M,,", "GGA:", "", false},
+      {"$GPGGA,030005,3974.60,N,10459.40,W,1,08,0.9,1600.0,M,,M,,", "GGA:", "", false},
+      {"$GPGGA,030005,3944.60,N,19459.40,W,1,08,0.9,1600.0,M,,M,,", "GGA:", "", false},
       // A receiver without a fix sends empty fields.
       {S("$GPGGA,030005,,,,,0,00,,,M,,M,,"), "GGA:", "", false},
       // Three decimals of minutes on a LORAN, one on a cheap receiver.
