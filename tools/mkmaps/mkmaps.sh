@@ -25,11 +25,15 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# Low-resolution GSHHG for the whole world as lon/lat text segments (east positive).
-gmt coast -Rd -Dl -W -M >"$work/coast.txt"
-gmt coast -Rd -Dl -N1 -M >"$work/borders.txt"
-gmt coast -Rd -Dl -N2 -M >"$work/states.txt"
-gmt coast -Rd -Dl -Ia -M >"$work/rivers.txt"
+# Low-resolution GSHHG for the whole world as lon/lat text segments (east positive); gmt keeps
+# its history file in the directory it runs in, so it runs in the scratch one.
+(
+  cd "$work"
+  gmt coast -Rd -Dl -W -M >coast.txt
+  gmt coast -Rd -Dl -N1 -M >borders.txt
+  gmt coast -Rd -Dl -N2 -M >states.txt
+  gmt coast -Rd -Dl -Ia -M >rivers.txt
+)
 # The cities inside libgeonames.
 cc -O2 -o "$work/cities" tools/mkmaps/cities.c $(pkg-config --cflags --libs geonames)
 "$work/cities" >"$work/cities.tsv"
