@@ -52,8 +52,7 @@ bool IsAcked(const std::string& line) {
   return UCase(Mid(line, 14, 6)) == "*ACK* ";
 }
 
-// Deletes outgoing line j: the later lines move down with their schedules, and the screen row
-// that falls free is blanked.
+// Deletes outgoing line j: the later lines move down with their schedules.
 void DeleteOut(int j) {
   auto& m = msgs;
   for (int i = j; i < m.OutCount; ++i) {
