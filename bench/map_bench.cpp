@@ -10,6 +10,7 @@
 #include "display/geometry.h"
 #include "display/mapdraw.h"
 #include "display/mapfiles.h"
+#include "display/screens.h"
 #include "files/settings.h"
 #include "platform/files.h"
 #include "reception/station_tables.h"
@@ -61,6 +62,27 @@ void BM_FullRedraw(benchmark::State& state) {
   for (auto _ : state) FindMap();
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+// One station of the busy map moves (the path of every position report on the map screen): it is
+// erased, the map lines, place labels and neighbours it uncovered are drawn again, and it is drawn
+// at its new place with its label.
+void BM_StationMoves(benchmark::State& state) {
+  Station();
+  disp.ScreenMode = "MAP";
+  FindMap();
+  const int idx = kMaxEntries / 2;
+  std::string a = tables.PList[size_t(idx)], b = a;
+  std::string lat, lon;
+  FmtPos(cfg.MapLat + cfg.MapRange / 900, cfg.MapLon - cfg.MapRange / 700, lat, lon);
+  b.replace(25, 8, lat);
+  b.replace(34, 9, lon);
+  bool flip = false;
+  for (auto _ : state) {
+    tables.PIdx = idx;
+    ApplyPosit((flip = !flip) ? b : a);
+  }
+}
+BENCHMARK(BM_StationMoves)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadMap(benchmark::State& state) {
   Station();
