@@ -52,12 +52,14 @@ std::string Field(const std::string& s, int p) {
   return s.substr(static_cast<size_t>(p - 1), e - static_cast<size_t>(p - 1));
 }
 
-// A field cut to its first three characters (course or speed); a shorter one is zero-filled on
-// the left, so the record keeps its columns ("5" -> "005").
+// A course or speed field as the record's three digits: its first three characters, or a whole
+// part shorter than that zero-filled ("5" -> "005", "54.7" -> "054", "4.5" -> "004"), so the
+// record keeps its columns and digits.
 std::string Three(const std::string& f) {
-  std::string t = Left(f, 3);
-  while (t.size() < 3) t.insert(t.begin(), '0');
-  return t;
+  std::string whole = f.substr(0, f.find('.'));
+  if (whole.size() >= 3) return Left(f, 3);
+  while (whole.size() < 3) whole.insert(whole.begin(), '0');
+  return whole;
 }
 
 // Latitude or longitude minutes cut to the record's width; a receiver that sends fewer decimals
@@ -144,11 +146,12 @@ void CompletePending(const std::string& cs) {
   nav.VtgDone = kTrue;
 }
 
-// The course/speed of a VTG or RMC, and the own vehicle heading from it (DF active, moving
-// faster than 4 knots by the classic character comparison, so "4.5" counts and "004" does not).
+// The course/speed of a VTG or RMC fields, and the own vehicle heading from them (DF active,
+// moving faster than 4 knots: "4.5" counts, "004" does not).
 std::string CourseSpeed(const std::string& course, const std::string& speed) {
-  if (OwnStation() && DfActive() && speed > "004") nav.VehHeading = static_cast<float>(Val(course));
-  return course + "/" + speed;
+  if (OwnStation() && DfActive() && Val(speed) > 4)
+    nav.VehHeading = static_cast<float>(Val(course));
+  return Three(course) + "/" + Three(speed);
 }
 
 // The altitude-only sentences (Garmin $PGRMZ, and GLB three characters further on): /A= into
@@ -344,7 +347,7 @@ void NMEA(std::string& line, int k, const std::string& key, std::string& newRec)
       int sp = AfterCommas(s, p, 4);  // field 5: speed, knots
       std::string speed = sp ? Field(s, sp) : std::string();
       if (course.empty() || speed.empty()) e = kTrue;
-      CompletePending(On(e) ? "VTG/ERR" : CourseSpeed(Three(course), Three(speed)));
+      CompletePending(On(e) ? "VTG/ERR" : CourseSpeed(course, speed));
     }
   } else if (type == "RMC" && !On(cfg.GgaOnly)) {
     making = true;
@@ -359,7 +362,7 @@ void NMEA(std::string& line, int k, const std::string& key, std::string& newRec)
     std::string speed = sp ? Field(s, sp) : std::string();
     std::string course = co ? Field(s, co) : std::string();
     status = "/good RMC Fix";
-    cs = speed.empty() || course.empty() ? "NUL/NUL" : CourseSpeed(Three(course), Three(speed));
+    cs = speed.empty() || course.empty() ? "NUL/NUL" : CourseSpeed(course, speed);
     LogSentence(key, s);
     // A receiver that sends GGA and RMC each second: the RMC completes the GGA report still
     // pending, as a VTG would, rather than making a second report that the older GGA (without

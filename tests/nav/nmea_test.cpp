@@ -89,6 +89,9 @@ TEST_F(NmeaTest, OwnSentencesMakeReports) {
        "GLL:", "@092200/3944.60N/10459.40W>GLL/NUL/VELT/Last GLL fix", false},
       {S("$GPRMC,030005,A,3944.60,N,10459.40,W,012.5,270.0,100127,,,A"),
        "RMC:", "@100300z3944.60N/10459.40W>270/012/VELT/good RMC Fix", true},
+      // A receiver that drops leading zeros still fills the record's three digits.
+      {S("$GPRMC,030005,A,3944.60,N,10459.40,W,4.5,54.7,100127,,,A"),
+       "RMC:", "@100300z3944.60N/10459.40W>054/004/VELT/good RMC Fix", true},
       // Standing still: no course.
       {S("$GPRMC,030005,A,3944.60,N,10459.40,W,0.0,,100127,,,A"),
        "RMC:", "@100300z3944.60N/10459.40W>NUL/NUL/VELT/good RMC Fix", true},
@@ -265,7 +268,7 @@ TEST_F(NmeaTest, VehicleHeadingFromTheCourseAboveFourKnots) {
     const char* speed;
     float heading;
   };
-  const Case cases[] = {{"004", 0}, {"005", 270}, {"4.5", 270}, {"000.4", 0}};
+  const Case cases[] = {{"004", 0}, {"005", 270}, {"4.5", 270}, {"000.4", 0}, {"4", 0}};
   cfg.DfUnit = 99;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
