@@ -128,7 +128,13 @@ std::string Fit12(std::string s) {
       if (s.rfind(w, 0) == 0) s = a + s.substr(std::string(w).size());
   }
   if (s.size() > 12 && s.size() > 5 && s.substr(s.size() - 5) == " City") s.resize(s.size() - 5);
-  return RTrim(Left(s, 12));
+  if (s.size() <= 12) return s;
+  // A cut that leaves one or two letters of the last word leaves them out ("Washington D").
+  std::string cut = RTrim(Left(s, 12));
+  const size_t blank = cut.rfind(' ');
+  if (blank != std::string::npos && blank >= 4 && cut.size() - blank - 1 <= 2 && s[12] != ' ')
+    cut = RTrim(cut.substr(0, blank));
+  return cut;
 }
 
 // UTF-8 to the code page: letters it has stay, other Latin letters lose their marks, anything
