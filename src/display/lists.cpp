@@ -34,10 +34,19 @@ void Put(int row, std::string_view text) {
   PrintAt(row, 1, text, TextFg(), TextBg());
 }
 
+// An entry row written again while the list is shown: the whole row, and the hooking circle
+// again when it stands on it.
+void PutRow(int row, std::string_view text) {
+  Put(row, Pad(text, 80));
+  const int y = static_cast<int>(lists.HookY);
+  if (lists.HookDrawn && y / disp.h + 1 == row) Circle(lists.HookX, y, 4, 14);
+}
+
 // The frame every list shares: page 0 cleared and shown, the mode name and the title band.
 void Frame(const char* mode, int colour) {
   ListPage();
   disp.ScreenMode = mode;
+  lists.OneStation.clear();
   lists.RowsMapped = false;
   lists.MappedRows = 0;
   FillBox(0, 0, kScreenW - 1, static_cast<int>(2.3 * disp.h), colour);
@@ -278,15 +287,20 @@ void AllHeader() {
 }
 
 // Every AllList record of one station (by the first 9 columns of its key), without paging.
+void OneStationRows() {
+  int row = kFirstRow;
+  for (int i = 1; i <= tables.AllCount && row < disp.N; ++i)
+    if (Left(tables.AllList[i], 9) == lists.OneStation) PutRow(row++, Left(tables.AllList[i], 80));
+  if (row <= disp.N) PutRow(row, "");
+}
+
 void OneStationBeacons(std::string_view key9, std::string_view title9) {
   AllHeader();
+  lists.OneStation = key9;
   const float v = disp.v;
   FillBox(136, static_cast<int>(28 * v), 384, static_cast<int>(28 * v) + 4, 10);
   PrintAt(2, 18, "ONLY FROM THE STATION " + std::string(title9), TextFg(), TextBg());
-  int row = kFirstRow;
-  for (int i = 1; i <= tables.AllCount && row < disp.N; ++i)
-    if (Left(tables.AllList[i], 9) == key9) Put(row++, Left(RTrim(tables.AllList[i]), 80));
-  if (row <= disp.N) Put(row, Space(80));
+  OneStationRows();
   FrameEnd(12, kHookXWide);
 }
 
@@ -348,11 +362,13 @@ void AllListScreen(bool header) {
     AllHeader();
   } else {
     SetActivePage(0);
+    // The one-station form stays one station's.
+    if (!lists.OneStation.empty()) return OneStationRows();
   }
   const int end = PageBox(lists.AStart, t.AllCount);
   int row = kFirstRow;
-  for (int i = lists.AStart; i <= end; ++i) Put(row++, Pad(Left(t.AllList[i], 80), 80));
-  Put(row, Space(80));
+  for (int i = lists.AStart; i <= end; ++i) PutRow(row++, Left(t.AllList[i], 80));
+  PutRow(row, "");
   if (header) FrameEnd(12, kHookXWide);
 }
 
@@ -367,7 +383,7 @@ void PosRow(int index) {
   if (!PosOnPage(index, row)) return;
   const int was = screen.active;
   SetActivePage(0);
-  Put(row, PosLine(index));
+  PutRow(row, PosLine(index));
   SetActivePage(was);
 }
 
@@ -382,7 +398,7 @@ void LatestRow(int lidx) {
   if (lidx == 0 && m == "LSH") return;
   const int was = screen.active;
   SetActivePage(0);
-  Put(kFirstRow + lidx - start, Pad(LScreenLine(m[2], lidx), 80));
+  PutRow(kFirstRow + lidx - start, LScreenLine(m[2], lidx));
   SetActivePage(was);
 }
 

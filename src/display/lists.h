@@ -17,6 +17,7 @@ struct ListState {
   float HookY = 0;
   bool HookDrawn = false;
   bool LongLines = false;  // the latest list shows whole records (after the ">" key)
+  std::string OneStation;  // the all-beacons list shows only this station (9 columns), or ""
   // Find: 0 nothing found, 1 a P-List station, 2 an L-List station, 3 a grid square.
   int FindResult = 0;
   int FindRow = 0;  // the text row outlined for the found entry (0-based pixel row / row height)

@@ -343,8 +343,10 @@ TEST_F(ListsTest, RowsFollowThePacketsHeard) {
   Station("W1AW", "4140.00N", "07243.00W", "first");
   tables.Hcols = 1;
   ListScreen('L');
+  HookCursor(1), HookCursor(1);  // the circle on W1AW's row stays on it
   Heard("W1AW>APRS,WIDE2-1:>second beacon text");
   EXPECT_EQ(Row(7), Pad("W1AW      011200 >second beacon text", 80));
+  EXPECT_EQ(Point(131 + 4, int(6.5 * disp.h)), 14);
   // A position report rewrites the station's positions row.
   ListScreen('P');
   Heard("W1AW>APRS:!4141.00N/07244.00W>moved");
@@ -411,6 +413,12 @@ TEST_F(ListsTest, StationBeaconsListsOneStation) {
   EXPECT_EQ(Row(6), Pad("W1AW      011201 >one", 80));
   EXPECT_EQ(Row(7), Pad("W1AW      011300 >two", 80));
   EXPECT_EQ(Row(8), Space(80));
+  // Beacons heard while it is shown: only the station's own join it.
+  Heard("K1ABC>APRS:>another station");
+  EXPECT_EQ(Row(8), Space(80));
+  Heard("W1AW>APRS:>three");
+  EXPECT_EQ(Row(8), Pad("W1AW      011200 >three", 80));
+  EXPECT_EQ(Row(9), Space(80));
 }
 
 TEST_F(ListsTest, FindByCallsign) {
