@@ -1,5 +1,6 @@
 #include "display/mapdraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -24,8 +25,14 @@ VELT_RESET_HOOK(mapdraw = MapDraw{};);
 
 namespace {
 
-// The polylines of a slot through the view's factors: two multiply-adds per point.
-void DrawPolylines(const MapSlot& slot, bool poll = true) {
+// A pixel box the drawing is limited to (the whole page when none is given).
+struct PixelBox {
+  int x1 = -1, y1 = -1, x2 = kScreenW, y2 = kScreenH;
+};
+
+// The polylines of a slot through the view's factors: two multiply-adds per point. Segments that
+// lie wholly to one side of `box` are passed over; poll: a key stops the drawing.
+void DrawPolylines(const MapSlot& slot, bool poll = true, PixelBox box = {}) {
   const float sy = view.Scale / slot.Scale, sx = sy * view.XFactor;
   const float ox = LonToX(slot.Lon), oy = LatToY(slot.Lat);
   const bool tilt = On(view.Perspective);
@@ -43,7 +50,9 @@ void DrawPolylines(const MapSlot& slot, bool poll = true) {
       if (!enabled) continue;
       int x, y;
       pixel(i, x, y);
-      Line(penX, penY, x, y, c, style);
+      if (!((x < box.x1 && penX < box.x1) || (x > box.x2 && penX > box.x2) ||
+            (y < box.y1 && penY < box.y1) || (y > box.y2 && penY > box.y2)))
+        Line(penX, penY, x, y, c, style);
       penX = x, penY = y;
       continue;
     }
@@ -446,6 +455,7 @@ void PltLinesIn(int x1, int y1, int x2, int y2) {
   const MapSlot& slot = maps.Slots[view.Lock >= 0 ? view.Lock : maps.Slot];
   if (!mapdraw.All || !(slot.Scale > 0) || 320 / slot.Scale > cfg.MapRange || maps.NoLines) return;
   SetClip(x1, y1, x2, y2);
-  DrawPolylines(slot, false);
+  DrawPolylines(slot, false,
+                PixelBox{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
   NoClip();
 }
