@@ -175,6 +175,28 @@ TEST_F(MapDrawTest, OverlayLabelsTakePlaceNamesOffAndKeepClearOfStations) {
   EXPECT_EQ(Row(8).find("ALBUQU"), std::string::npos);
 }
 
+TEST_F(MapDrawTest, LinesRestoredInsideABoxOnly) {
+  // One horizontal line through the centre and one diagonal whose ends lie on either side of the
+  // box while the line crosses it.
+  Resident(1000, {"0,0", "11", "-300,0", "300,0", "0,0", "13", "-300,-300", "300,300"});
+  PltLines();
+  ClearPage();  // as an erase leaves it
+  PltLinesIn(300, 165, 340, 185);
+  EXPECT_EQ(Point(300, 175), 11);
+  EXPECT_EQ(Point(340, 175), 11);
+  EXPECT_EQ(Point(299, 175), 0);
+  EXPECT_EQ(Point(341, 175), 0);
+  int diagonal = 0, outside = 0;
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (Point(x, y) != 13) continue;
+      const bool in = x >= 300 && x <= 340 && y >= 165 && y <= 185;
+      (in ? diagonal : outside) += 1;
+    }
+  EXPECT_GT(diagonal, 5);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(MapDrawTest, FeaturesMenu) {
   mapdraw.Borders = false, mapdraw.Headings = false;
   // A off leaves Borders, Calls and Headings as they were; A on turns every class on.
