@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
     while (due < wire.size() && wireAt + due * byteTime <= now) ++due;
     if (due > 0) {
       ssize_t n = write(fd, wire.data(), due);
+      // The station's terminal is gone (it quit): nobody will listen again.
+      if (n < 0 && errno == EIO && !o.tty.empty()) break;
       // A receiver does not wait for a listener: what the terminal does not take is lost.
       size_t gone = n > 0 ? static_cast<size_t>(n) : due;
       wire.erase(0, gone);
