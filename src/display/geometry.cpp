@@ -651,8 +651,7 @@ std::string MouseRight() {
   Box(194, int(154 * disp.v), 448, int(168 * disp.v), 14);
   view.ZoomLat = view.CurLat;
   view.ZoomLon = view.CurLon;
-  if (markOn) PutXor(markX - 4, markY - 3, marker);
-  markOn = false;
+  TakeMarkerOff();
   return {};
 }
 
