@@ -1,5 +1,5 @@
 // What the NMEA part writes: the NMEA log, GGA/VTG sentences of the hooked station to the device
-// port, the street-atlas file; also the surveyed-position check and the raw NMEA file replay.
+// port, the street-atlas file; also the check of the GPS against the surveyed position.
 #include <cmath>
 #include <cstdio>
 
