@@ -387,7 +387,7 @@ const MenuKey kOperations[] = {
        if (On(cfg.XmtOn)) Do("SendPing", SendPing);
      }},
     {'Q', "QueryCmd", QueryCmd},
-    {'R', "ReplayPick", ReplayPick},
+    {'R', "Replay", [] { Replay(); }},
     {'U', "PathCmd", PathCmd},
 };
 

@@ -7,6 +7,7 @@
 #include "core/channels.h"
 #include "core/prompt.h"
 #include "core/world.h"
+#include "files/backup.h"
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/frontend.h"
@@ -140,6 +141,8 @@ std::string FatalText(int number) {
 }
 
 void FatalReport(int number) {
+  // What was heard on the air is kept first, beside (never over) the backup of the last quit.
+  CrashBackup();
   std::string text = FatalText(number);
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);

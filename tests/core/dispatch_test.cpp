@@ -110,7 +110,7 @@ TEST_F(DispatchTest, KeysReachTheirCommands) {
       {"MAP", -1, {"i", "a"}, {"InputsMenu", "AddObject"}},
       {"POSITS", -1, {"i", "a"}, {"InputsMenu"}},  // objects are added on the map only
       {"MAP", -1, {"o", "p"}, {"OperationsMenu", "SendPing"}},
-      {"MAP", -1, {"O", "r"}, {"OperationsMenu", "ReplayPick"}},
+      {"MAP", -1, {"O", "r"}, {"OperationsMenu", "Replay"}},
       {"MAP", -1, {"o", "\r"}, {"OperationsMenu"}},
       {"MAP", -1, {"o"}, {"OperationsMenu"}},
   };

@@ -148,7 +148,8 @@ TEST_F(MainLoopTest, QuitAsksAndAnyOtherKeyResumes) {
   // Nothing waits now: no yellow prompt box around it.
   EXPECT_NE(Point(320, YPos(3) - 1), 14);
   EXPECT_NE(Point(0, YPos(2)), 14);
-  // Q, Q ends the program with code 0.
+  // Q, Q ends the program with code 0, after saving everything in BACKUP.BK (the save prompt
+  // left unanswered takes the default name).
   keyQueue.Push("q");
   keyQueue.Push("q");
   try {
@@ -157,6 +158,7 @@ TEST_F(MainLoopTest, QuitAsksAndAnyOtherKeyResumes) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
   }
+  EXPECT_EQ(dir->Get("BAKS/BACKUP.BK").substr(0, 2), "c,");
 }
 
 }  // namespace
