@@ -83,7 +83,9 @@ void BulletinPage() {
   // Blank rows between senders fit when they did last time, and always on the tall screen.
   const bool seps = m.BltnSeps + m.BltnCount <= 22 || disp.N == 43;
   if (seps) m.BltnSeps = 0;
+  // The new-bulletin alert goes from the page it was shown on (the map's, often), box and all.
   PrintAt(1, 18, Space(25), TextFg(), TextBg());
+  TextFrame(1, 18, 25, TextBg());
   ListPage();
   disp.ScreenMode = "BLTNS";
   TitleBox(5, 2);

@@ -573,10 +573,20 @@ TEST_F(MessagesTest, TheNewBulletinAlertShowsAtMostEveryTenSeconds) {
   clock.Advance(5);
   BulletinAlert();
   EXPECT_EQ(RecordedTones().size(), 3u);
+  // Shown on the map's page, the alert leaves it with its box when the bulletins are read.
+  UsePage(1);
+  clock.Advance(11);
+  BulletinAlert();
+  const int left = 17 * 8 - 2, bottom = disp.h;
+  ASSERT_EQ(Point(left, 5), 13);
   BulletinPage();
+  const auto& map = screen.pages[1].px;
+  EXPECT_EQ(map[static_cast<size_t>(5 * kScreenW + left)], 0);
+  EXPECT_EQ(map[static_cast<size_t>(bottom * kScreenW + 200)], 0);
+  EXPECT_EQ(Mid(TextRow(1, 1), 18, 25), Space(25));
   clock.Advance(20);
   BulletinAlert();
-  EXPECT_EQ(RecordedTones().size(), 3u);
+  EXPECT_EQ(RecordedTones().size(), 6u);
 }
 
 }  // namespace
