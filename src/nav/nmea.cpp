@@ -170,6 +170,30 @@ void AltitudeOnly(const std::string& s, int k, int p) {
   }
 }
 
+// RMC after its time field: the status ("V" is the receiver's warning: no valid fix), the
+// position, then speed (knots) and course (degrees true), empty when missing.
+void RmcFields(const std::string& s, int& p, std::string& pos, std::string& speed,
+               std::string& course, float& err) {
+  NextComma(s, p, err);
+  if (At(s, p) == 'V') err = kTrue;
+  GpsLatLon(s, p, pos, err);
+  int sp = AfterCommas(s, p, 1);
+  int co = sp ? AfterCommas(s, sp, 1) : 0;
+  speed = sp ? Field(s, sp) : std::string();
+  course = co ? Field(s, co) : std::string();
+}
+
+// VTG from the comma after its name: course (field 1, degrees true) and speed (field 5, knots);
+// false when either is missing.
+bool VtgFields(const std::string& s, int p, std::string& course, std::string& speed) {
+  float e = 0;
+  NextComma(s, p, e);
+  int sp = AfterCommas(s, p, 4);
+  course = Field(s, p);
+  speed = sp ? Field(s, sp) : std::string();
+  return !course.empty() && !speed.empty();
+}
+
 }  // namespace
 
 void GpsNote(std::string_view text, int colour) {
@@ -340,27 +364,15 @@ void NMEA(std::string& line, int k, const std::string& key, std::string& newRec)
     if (On(err)) nav.FixTaken = 0;
   } else if (type == "VTG" && On(nav.FixTaken)) {
     nav.FixDone = kTrue;
-    if (PendingFor(t.PIdx)) {
-      float e = 0;
-      NextComma(s, p, e);  // field 1: course, degrees true
-      std::string course = Field(s, p);
-      int sp = AfterCommas(s, p, 4);  // field 5: speed, knots
-      std::string speed = sp ? Field(s, sp) : std::string();
-      if (course.empty() || speed.empty()) e = kTrue;
-      CompletePending(On(e) ? "VTG/ERR" : CourseSpeed(course, speed));
-    }
+    std::string course, speed;
+    if (PendingFor(t.PIdx))
+      CompletePending(VtgFields(s, p, course, speed) ? CourseSpeed(course, speed) : "VTG/ERR");
   } else if (type == "RMC" && !On(cfg.GgaOnly)) {
     making = true;
     nav.FixDone = kTrue;
     GpsTime(s, p, stamp);
-    NextComma(s, p, err);
-    if (At(s, p) == 'V') err = kTrue;  // the receiver's warning: no valid fix
-    GpsLatLon(s, p, pos, err);
-    // Speed (knots) and course (degrees true); either missing gives NUL/NUL.
-    int sp = AfterCommas(s, p, 1);
-    int co = sp ? AfterCommas(s, sp, 1) : 0;
-    std::string speed = sp ? Field(s, sp) : std::string();
-    std::string course = co ? Field(s, co) : std::string();
+    std::string speed, course;
+    RmcFields(s, p, pos, speed, course, err);  // either of speed and course missing: NUL/NUL
     status = "/good RMC Fix";
     cs = speed.empty() || course.empty() ? "NUL/NUL" : CourseSpeed(course, speed);
     LogSentence(key, s);
@@ -503,21 +515,14 @@ void NmeaToRpt(std::string& line) {
     GpsLatLon(line, p, pos, err);
     if (!On(err)) nav.RpCs = "GGA/NUL";
   } else if (type == "VTG") {
-    NextComma(line, p, err);           // field 1: course
-    int sp = AfterCommas(line, p, 4);  // field 5: speed, knots
-    std::string course = Field(line, p), speed = sp ? Field(line, sp) : std::string();
-    if (course.empty() || speed.empty()) err = kTrue;
+    std::string course, speed;
+    if (!VtgFields(line, p, course, speed)) err = kTrue;
     nav.RpCs = On(err) ? "VTG/ERR" : Three(course) + "/" + Three(speed);
     if (nav.RpPos.empty()) err = kTrue;  // nothing to give a course to yet
   } else if (type == "RMC") {
     GpsTime(line, p, stamp);
-    NextComma(line, p, err);
-    if (At(line, p) == 'V') err = kTrue;
-    GpsLatLon(line, p, pos, err);
-    int sp = AfterCommas(line, p, 1);
-    int co = sp ? AfterCommas(line, sp, 1) : 0;
-    std::string speed = sp ? Field(line, sp) : std::string();
-    std::string course = co ? Field(line, co) : std::string();
+    std::string speed, course;
+    RmcFields(line, p, pos, speed, course, err);
     if (!On(err))
       nav.RpCs = speed.empty() || course.empty() ? "NUL/NUL" : Three(course) + "/" + Three(speed);
   } else {
