@@ -4,8 +4,8 @@
 
 #include "display/screens.h"
 #include "files/settings.h"
+#include "platform/clock.h"
 #include "platform/sound.h"
-#include "transmit/pause.h"
 
 namespace {
 
@@ -30,10 +30,12 @@ constexpr MorseChar kMorse[] = {
 constexpr float kKeyHz = 800;
 constexpr float kSilentHz = 20000;  // above hearing: a rest
 
-// One tone, and the wait while it sounds.
-void Key(float hz, float ticks) {
+// One tone, and the wait while it sounds. The waits run to a deadline kept from the first tone
+// on, so the program keeps pace with the sound instead of falling behind a little at each tone.
+void Key(double& due, float hz, float ticks) {
   Tone(hz, ticks);
-  Wait(ticks / kTicksPerSecond);
+  due += ticks / kTicksPerSecond;
+  for (double now; (now = CurrentClock().LocalEpoch()) < due;) Idle(std::min(0.05, due - now));
 }
 
 }  // namespace
@@ -49,18 +51,19 @@ void SendCW(const std::string& text) {
   ShowStatus(" Paused - Sending CW", 14);
   const float speed = std::max(cfg.CwSpeed, 5.0f);
   const float dot = 15 / speed;  // clock ticks
+  double due = CurrentClock().LocalEpoch();
   for (char c : text) {
     std::string code = MorseCode(c);
     if (code.empty()) continue;
     for (char sym : code) {
       if (sym == '.')
-        Key(kKeyHz, dot);
+        Key(due, kKeyHz, dot);
       else if (sym == '-')
-        Key(kKeyHz, 3 * dot);
+        Key(due, kKeyHz, 3 * dot);
       else
-        Key(kSilentHz, 3 * dot);
-      Key(kSilentHz, dot);
+        Key(due, kSilentHz, 3 * dot);
+      Key(due, kSilentHz, dot);
     }
-    Key(kSilentHz, 3 * dot);
+    Key(due, kSilentHz, 3 * dot);
   }
 }

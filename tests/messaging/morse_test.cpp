@@ -50,8 +50,8 @@ TEST_F(MorseTest, SpeedZeroKeysAtFiveWordsPerMinute) {
                                       "800/9", "-/3", "-/9"}));
   // Each tone is waited for: the tones follow each other in time.
   const auto& tones = RecordedTones();
-  EXPECT_GE(tones[1].at - tones[0].at, 9 / kTicksPerSecond - 1e-3);
-  EXPECT_GE(clock.LocalEpoch() - start, 66 / kTicksPerSecond - 1e-3);
+  EXPECT_NEAR(tones[1].at - tones[0].at, 9 / kTicksPerSecond, 1e-4);
+  EXPECT_NEAR(clock.LocalEpoch() - start, 69 / kTicksPerSecond, 1e-4);
   EXPECT_EQ(Mid(TextRow(screen.active, 1), 60, 20), " Paused - Sending CW");
 }
 
