@@ -124,12 +124,11 @@ void GpsErrChk(std::string& rpt) {
       PrintAt(1, 17, "PDC ", TextFg(), TextBg());
       int ey = static_cast<int>(nav.LatErr / 0.00016f);
       int ex = static_cast<int>(nav.LonErr / 0.00016f);
-      if (std::abs(ey) > 10 || std::abs(ex) > 10) {
-        PrintAt(2, 17, Str(-ey), TextFg(), TextBg());
-        PrintAt(3, 17, Str(-ex), TextFg(), TextBg());
-      } else {
-        PSet(139, 28, 10);  // a good fix
-      }
+      // The numbers stand in six blanked columns, so a shorter one or none leaves no old digits.
+      bool big = std::abs(ey) > 10 || std::abs(ex) > 10;
+      PrintAt(2, 17, Pad(big ? Str(-ey) : "", 6), TextFg(), TextBg());
+      PrintAt(3, 17, Pad(big ? Str(-ex) : "", 6), TextFg(), TextBg());
+      if (!big) PSet(139, 28, 10);  // a good fix
     }
     return;
   }

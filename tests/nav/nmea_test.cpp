@@ -471,6 +471,22 @@ TEST_F(NmeaTest, ErrorCheckAtTheSurveyedSite) {
   EXPECT_EQ(tones[0].hz, 1200);
   EXPECT_EQ(tones[1].hz, 2200);
   EXPECT_EQ(tones[2].hz, 700);
+  // On the map the error in units of 0.00016 degree, cleared again when it is small.
+  disp.ScreenMode = "MAP";
+  cfg.RefLat = 39.7553f;  // the fix 0.0036 degree south: half of it is 11 units
+  nav.LatErr = 0;
+  GpsErrChk(own);
+  EXPECT_EQ(TextRow(screen.active, 1).substr(16, 4), "PDC ");
+  EXPECT_EQ(TextRow(screen.active, 2).substr(16, 6), "-11   ");
+  cfg.RefLat = 39.75f;
+  nav.LatErr = nav.LonErr = 0;
+  std::string exact = Pad("N0CALL    092200 @100300z3945.00N/10459.40W>GGA/NUL/VELT", kPListWidth);
+  GpsErrChk(exact);
+  EXPECT_EQ(TextRow(screen.active, 2).substr(16, 6), "      ");
+  EXPECT_EQ(Point(139, 28), 10);
+  disp.ScreenMode = "OTHR";
+  nav.LatErr = -0.000833f;
+  nav.LonErr = 0;
   tables.PIdx = 1;
   std::string other = Pad("K0ABC     092200 @100300z3950.00N/10500.00W>GGA/NUL/raw*", kPListWidth);
   GpsErrChk(other);
