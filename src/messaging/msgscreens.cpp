@@ -31,11 +31,14 @@ void Row(int row, const std::string& text) {
   PrintAt(row, 1, text, TextFg(), TextBg());
 }
 
-// The title box of the text screens: an outer and an inner frame around rows 1 and 2.
+// The title box of the text screens: an outer and an inner frame around rows 1 and 2. The inner
+// one is 5 pixels in on 14-pixel rows and as much less on shorter rows, so that its lower edge
+// stays on the last pixel line of row 2 and never runs through the row's text.
 void TitleBox(int outer, int inner) {
   int y = static_cast<int>(2.3 * disp.h);
+  int in = (5 * disp.h + 7) / 14;
   Box(0, 0, 639, y, outer);
-  Box(5, 5, 634, y - 5, inner);
+  Box(in, in, 639 - in, y - in, inner);
 }
 
 }  // namespace

@@ -541,6 +541,8 @@ TEST_F(MessagesTest, TheBulletinPageSeparatesSendersWhileTheRowsFit) {
   EXPECT_EQ(msgs.BltnSeps, 15);
   EXPECT_EQ(Mid(Row(2), 3, 32), " BULLETINS OF GENERAL INTEREST  ");
   EXPECT_EQ(Mid(Row(2), 52, 22), " alt-E to ERASE Bltns ");
+  // The title's inner frame runs along the last pixel line of row 2, on either row height.
+  EXPECT_EQ(Point(600, 2 * disp.h - 1), 2);
   EXPECT_EQ(RTrim(Row(4)), "N0AA> BLN1  :text 1");
   EXPECT_EQ(RTrim(Row(5)), "N0AA> BLN2  :text 2");
   EXPECT_EQ(RTrim(Row(6)), "N0BA> BLN1  :text 1");
@@ -550,6 +552,7 @@ TEST_F(MessagesTest, TheBulletinPageSeparatesSendersWhileTheRowsFit) {
   SetRows();
   BulletinPage();
   EXPECT_EQ(msgs.BltnSeps, 15);
+  EXPECT_EQ(Point(600, 2 * disp.h - 1), 2);
   EXPECT_EQ(RTrim(Row(4)), "");
   EXPECT_EQ(RTrim(Row(5)), "N0AA> BLN1  :text 1");
   EXPECT_EQ(RTrim(Row(7)), "");
