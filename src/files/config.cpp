@@ -906,7 +906,7 @@ void Bands() {
   std::string path = cfg.DigiPath;
   if (k == "H") {
     cfg.HfBand = kTrue;
-    if (cfg.DigiPath == " VIA RELAY") cfg.DigiPath.clear();
+    if (Mid(cfg.DigiPath, 6, 5) == "RELAY") cfg.DigiPath.clear();
   }
   if (k == "V") {
     cfg.HfBand = kFalse;

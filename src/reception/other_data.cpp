@@ -3,19 +3,80 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "display/geometry.h"
+#include "display/symbols.h"
 #include "files/settings.h"
 #include "messaging/morse.h"
+#include "platform/clock.h"
+#include "platform/sound.h"
+#include "reception/dx.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
+#include "transmit/schedule.h"
+
+namespace {
+
+bool Starts(const std::string& s, const char* with) {
+  return s.compare(0, std::strlen(with), with) == 0;
+}
+
+}  // namespace
 
 void AmtorRewrite(std::string& line, int& n) {
-  // TODO: rebuild the header and the position text of an AMTOR-form "APRS DE" line.
+  // "APRS DE KB0ABC9/011200/3945.00'10459.40(-Home": the callsign in six columns and the SSID
+  // digit, then "/" + time stamp + "/" + the position with its hemispheres as ' , ( and ).
+  std::string call = RTrim(Mid(line, 9, 6));
+  if (!call.empty() && call.back() == '-') call.pop_back();
+  const char ssid = At(line, 15);
+  // A call sent without an SSID has a blank there: no "-" then.
+  std::string header = call + (ssid > ' ' ? "-" + std::string(1, ssid) : "") + ">APRS:";
+  int r = 17;
+  std::string prefix;
+  const char c16 = At(line, 16);
+  if (c16 == '!') r = 16;
+  if (c16 == '/') {
+    r = 24;
+    const std::string stamp = Mid(line, 17, 6);
+    bool digits = stamp.size() == 6;
+    for (char c : stamp) digits = digits && c <= '9';
+    if (digits) prefix = "@" + stamp + "z";
+  }
+  const char latMark = At(line, r + 7), lonMark = At(line, r + 16);
+  const char* latHem = latMark == '\'' ? "N/" : latMark == ',' ? "S/" : nullptr;
+  const char lonHem = lonMark == ')' ? 'E' : lonMark == '(' ? 'W' : 0;
+  std::string body;
+  if (latHem && lonHem) {
+    body = Mid(line, r, 7) + latHem + Mid(line, r + 8);
+    SetMid(body, 18, std::string(1, lonHem));
+    if (prefix.empty()) prefix = "!";
+  } else {
+    body = Mid(line, c16 == '/' ? 24 : 17);
+  }
+  line = header + prefix + body;
   n = static_cast<int>(line.size());
 }
 
-void RcvQuery(const std::string&) {
-  // TODO: answer "?APRS?" and "?WX?", replace the SSID symbols from "!APRS1<", sound the ping.
+void RcvQuery(const std::string& info) {
+  if (UCase(Left(info, 6)) == "?APRS?") {
+    // A general query: the replies spread over the next minute.
+    QueryReply(1, info);
+  } else if (Starts(info, "?WX?")) {
+    // Only a weather station answers, with its posit within half a minute.
+    if (Mid(tables.PList[0], 44, 1) == "_") sched.PositNext = DaySeconds() + Rnd() * 30;
+  } else if (Starts(info, "!APRS1<")) {
+    if (info.size() == 24) SetSsidSymbols(info);
+  } else if (Starts(info, "Ping! ")) {
+    // A test packet: a short tune, at most every 15 s whatever the rate of pings.
+    if (std::fabs(DaySeconds() - dx.LastPing) > 15 && !On(cfg.BeepsOff)) {
+      dx.LastPing = DaySeconds();
+      Tone(1000, 0.5f);
+      Tone(2500, 0.5f);
+      Tone(1500, 0.5f);
+      Tone(3000, 1);
+    }
+  }
 }
 
 bool DxMail(const std::string&, int) {

@@ -8,6 +8,9 @@
 
 // U and OPERATIONS U: show and change the UNPROTO path.
 void PathCmd();
+// Asks the TNC for its UNPROTO line ("UN ") and takes its VIA part as DigiPath (empty when it has
+// none). A TNC that does not answer leaves DigiPath alone, with a note; false then.
+bool ReadUnproto();
 // OPERATIONS D: the saved digipeater paths.
 void PathMenu();
 // Puts tnc.XmtPath into the TNC when it differs from the path it holds: waits until the last

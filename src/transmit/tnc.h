@@ -14,6 +14,7 @@ struct TncState {
   std::string LastPath = " VIA RELAY";  // path last given to the TNC; start-up sets it to DigiPath
   std::string XmtPath;                  // path wanted for the packet about to be sent
   float LastLineTime = 0;               // day clock when the last converse line was written
+  std::string AltPath;  // two-letter name of an alternate beacon/position path (kept, not used)
   // SYSTEM\RESTORE.TNC, read before the quit dialog (OpenRestoreTnc).
   bool RestoreOpened = false;
   bool RestoreFound = false;

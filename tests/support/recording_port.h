@@ -3,6 +3,7 @@
 // with a line end and its "cmd:" prompt, as a TNC does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,8 @@ struct RecordingPort : SerialPort {
   int mcr = kDtr | kRts;
   std::vector<int> mcrHistory;
   bool answersCtrlC = false;
+  // The TNC's answer to a write (appended to what it sends), when set.
+  std::function<std::string(std::string_view)> answer;
 
   int Waiting() override { return static_cast<int>(in.size()); }
   std::string Read(int n) override {
@@ -33,6 +36,7 @@ struct RecordingPort : SerialPort {
   void Write(std::string_view b) override {
     writes.emplace_back(CurrentClock().LocalEpoch(), std::string(b));
     if (answersCtrlC && b == "\x03") in += "\r\ncmd:";
+    if (answer) in += answer(b);
   }
   int ModemControl() override { return mcr; }
   bool SetModemControl(int bits) override {
