@@ -151,8 +151,7 @@ void SpaceKey() {
     // Every station again: no display filter, and the PHG and DF signal plots off.
     syms.ShowAll = kTrue;
     syms.Filter.clear();
-    syms.PhgMode = kPhgOff;
-    mapdraw.DfPlot = false;
+    DfPlotsOff();
     PlotsOff();
     BordersOff();
     if (disp.MapPageValid && disp.CurPage == 0 && disp.TwoPages) {
@@ -360,12 +359,21 @@ void RunMenu(const char* name, std::string_view prompt, const MenuKey* items, si
     }
 }
 
+// A bearing or signal report typed for the own station goes in as the own station's report.
+void DfOwnReport() {
+  std::string rec = tables.PList[0];
+  DfEntry(rec);
+  tables.PIdx = 0;
+  ApplyPosit(rec);
+  if (OnMap()) PlotCur();
+}
+
 const MenuKey kInputs[] = {
     {'A', nullptr,
      [] {
        if (OnMap()) Do("AddObject", AddObject);
      }},
-    {'D', "DfOwnReport", [] { DfEntry(tables.PList[0]); }},
+    {'D', "DfOwnReport", DfOwnReport},
     {'H', "HeadingEntry", HeadingEntry},
     {'M', "OwnPosEntry", OwnPosEntry},
     {'P', "PhgEntry", [] { PhgEntry("PHG", tables.PList[0]); }},

@@ -1,15 +1,30 @@
 #include "df/df.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
+#include "core/channels.h"
+#include "core/prompt.h"
+#include "core/world.h"
+#include "display/geometry.h"
+#include "display/mapdraw.h"
 #include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
 #include "nav/nmea.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
+#include "transmit/pause.h"
+#include "transmit/schedule.h"
+#include "transmit/timetags.h"
+
+DfState df;
+VELT_RESET_HOOK(df = DfState{};);
 
 void ExtFields(const std::string& rec, const std::string& sym, ExtData& out) {
   out = ExtData{};
@@ -107,27 +122,284 @@ void DfsPlot(int levels) {
   syms.PhgMode = kPhgDfAfter;
 }
 
+void DfPlotsOff() {
+  syms.PhgMode = kPhgOff;
+  mapdraw.DfPlot = false;
+}
+
 void BeamHourCheck() {
-  // TODO: write "Beam heading canceled after 3 hours" into the own record after 10800 s.
+  if (df.BeamTime == 0 || std::fabs(DaySeconds() - df.BeamTime) <= 10800) return;
+  SetMid(tables.PList[0], 45, "Beam heading canceled after 3 hours");
+  df.BeamTime = 0;
 }
 
-void GetDfUnit(std::string&, float, int) {
-  // TODO: read a bearing from the DF unit into the record.
+// ---------------------------------------------------------------------------------------------
+// The DF unit.
+
+namespace {
+
+// The unit's bytes: port 2 the device channel, port 1 the TNC channel it shares (text the TNC
+// reader has taken in but not yet handed on comes first).
+int UnitWaiting(int port) {
+  if (port == 2) return DeviceWaiting();
+  return int(chan.TncBuffer.size()) + TncWaiting();
 }
 
-void DfEntry(std::string&) {
-  // TODO: enter a DF bearing or signal report
+std::string UnitRead(int port, int n) {
+  if (port == 2) return DeviceRead(n);
+  std::string out = chan.TncBuffer.substr(0, size_t(std::max(n, 0)));
+  chan.TncBuffer.erase(0, out.size());
+  if (int(out.size()) < n && chan.Tnc) out += chan.Tnc->Read(n - int(out.size()));
+  return out;
 }
 
-void PhgEntry(std::string_view, std::string&) {
-  // TODO: enter power, height and gain
+std::string UnitReadAll(int port) {
+  std::string all;
+  for (int w = UnitWaiting(port); w > 0; w = UnitWaiting(port)) {
+    std::string got = UnitRead(port, w);
+    if (got.empty()) break;
+    all += got;
+  }
+  return all;
+}
+
+// The bearings of one poll as a sum of unit vectors (angles 90 - bearing, 57.3 degrees to the
+// radian as the unit's arithmetic has it).
+struct BrgSum {
+  float S = 0, C = 0;
+  int n = 0;
+  void Add(double relBrg) {
+    const float a = float((90 - relBrg) / 57.3);
+    S += std::sin(a);
+    C += std::cos(a);
+    ++n;
+  }
+};
+
+// Doppler Systems: numbers separated by commas or line ends, each below 361 a bearing relative to
+// the vehicle. A value whose end has not arrived waits for the next poll.
+void ReadDoppler(int port, BrgSum& sum) {
+  std::string text = df.UnitTail + UnitReadAll(port);
+  df.UnitTail.clear();
+  size_t from = 0;
+  for (;;) {
+    const size_t end = text.find_first_of(",\r\n", from);
+    if (end == std::string::npos) break;
+    const std::string item = Trim(text.substr(from, end - from));
+    from = end + 1;
+    if (item.empty()) continue;
+    const double v = Val(item);
+    if (v < 361) sum.Add(v);
+  }
+  // A tail longer than any number is noise, not the start of one.
+  df.UnitTail = text.substr(from);
+  if (df.UnitTail.size() > 16) df.UnitTail.clear();
+}
+
+// DFKIT design: "@" to "O" are 0 to 337.5 degrees clockwise in 22.5-degree steps, the grave
+// accent to "o" the same counter-clockwise from 360; anything else is ignored.
+void ReadDfkit(int port, BrgSum& sum) {
+  for (unsigned char ch : UnitReadAll(port)) {
+    if (ch >= 64 && ch <= 79)
+      sum.Add((ch - 64) * 22.5);
+    else if (ch >= 96 && ch <= 111)
+      sum.Add((112 - ch) * 22.5);
+  }
+}
+
+}  // namespace
+
+void GetDfUnit(std::string& rec, float elapsed, int port) {
+  rec = Pad(rec, kPListWidth);
+  while (UnitWaiting(port) >= 254) UnitRead(port, 80);
+  if (UnitWaiting(port) < 8) Wait(1);
+  if (nav.VehHeading == 0) {
+    Beep();
+    PromptRow();
+    PrintAt(disp.N - 2, 2, "No Vehicle Heading. DF fix IGNORED.", TextFg(), TextBg());
+    // Bearings relative to a heading not known are of no use later either.
+    UnitReadAll(port);
+    df.UnitTail.clear();
+    return;
+  }
+  const bool doppler = cfg.DfUnit == 99;
+  BrgSum sum;
+  if (doppler)
+    ReadDoppler(port, sum);
+  else
+    ReadDfkit(port, sum);
+  if (sum.n == 0) return;  // "none": the record stays as it was
+  const float refresh = cfg.RefreshPeriod > 0 ? cfg.RefreshPeriod : 1;
+  const int hits = std::min(8, int(Int(doppler ? sum.n * 4 / refresh : sum.n / refresh)));
+  // Mean bearing; a zero cosine sum is the quarter turn either way.
+  double angle;
+  if (sum.C != 0)
+    angle = std::atan(sum.S / sum.C);
+  else
+    angle = sum.S > 0 ? 1.5706806 : sum.S < 0 ? -1.5706806 : 0;
+  double brg = sum.C >= 0 ? 90 - angle * 57.3 : 270 - angle * 57.3;
+  // Whole degrees. 57.3 to the radian against the true half turn of the arc tangent leaves a
+  // whole-number mean up to 0.017 degrees short; the allowance keeps it from truncating to one
+  // less.
+  brg = Int(brg + 0.02) + nav.VehHeading;
+  if (brg > 360) brg -= 360;
+  if (brg == 0) brg = 1;
+  // All bearings alike give 8; the small allowance keeps rounding from making that a 7.
+  const double spread = (double(sum.S) * sum.S + double(sum.C) * sum.C) / (double(sum.n) * sum.n);
+  const int quality = std::min(8, int(Int(spread * 8 + 1e-4)));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%03d/%d0%d", int(brg) % 1000, hits, quality);
+  const std::string result = buf;
+  SetMid(rec, 44, "\\");
+  if (Mid(rec, 48, 1) != "/") SetMid(rec, 45, "000/000");
+  SetMid(rec, 52, Pad("/" + result + (doppler ? "/DSInc DF" : "/DFKIT DF"), 29));
+  PrintAt(1, 17, Space(34), TextFg(), TextBg());
+  PrintAt(1, 17, " DF Bearing/Hits-Quality = " + result, TextFg(), TextBg());
+  Line(16 * 8, disp.h - 1, 50 * 8 - 1, disp.h - 1, 13);
+  if (elapsed > cfg.OwnPeriod) sched.PositNext = DaySeconds() - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand entry.
+
+char PhgDigit(char kind, double value) {
+  double d = 0;
+  switch (kind) {
+    case 'p':
+      d = value > 0 ? Int(std::sqrt(value)) : 0;
+      break;
+    case 'h':
+      d = value >= 10 / std::sqrt(2.0) ? Int(std::log2(value / 10) + 0.5) : 0;
+      break;
+    case 'd':
+      d = value >= 1 ? Int(value / 45 + 0.5) : 0;
+      d = std::min(d, 8.0);  // 360 is north; there is no ninth direction
+      break;
+    default:  // 's', 'g'
+      d = value >= 1 ? Int(value) : 0;
+      break;
+  }
+  return char('0' + int(std::clamp(d, 0.0, 9.0)));
+}
+
+void PhgEntry(std::string_view mode, std::string& rec) {
+  rec = Pad(rec, kPListWidth);
+  const bool dfs = mode == "DFS";
+  std::string digits = "3130";  // 10 W, 20 ft, 3 dB, omni
+  const std::string a1 =
+      Trim(dfs ? InputLine("Enter relative signal strength 0-9 (0 means not heard)")
+               : InputLine("Enter your transmitter power in watts (10)"));
+  if (!a1.empty()) digits[0] = PhgDigit(dfs ? 's' : 'p', Val(a1));
+  const std::string a2 =
+      Trim(InputLine("Enter your antenna Height-Above-Average-Terrain in feet (20)"));
+  if (!a2.empty()) digits[1] = PhgDigit('h', Val(a2));
+  const std::string a3 = Trim(InputLine("Enter your antenna GAIN in dB (3)"));
+  if (!a3.empty()) digits[2] = PhgDigit('g', Val(a3));
+  const std::string a4 =
+      Trim(InputLine("Enter the direction of your best horizon (0=omni, 360=north, etc)"));
+  if (!a4.empty()) digits[3] = PhgDigit('d', Val(a4));
+  if (Mid(rec, 44, 1) == "l") return;
+  const std::string c45 = Mid(rec, 45, 3);
+  if (c45 != "PHG" && c45 != "DFS" && Mid(rec, 48, 1) != "/")
+    SetMid(rec, 53, Pad(Mid(rec, 45), 28));
+  SetMid(rec, 45, (dfs ? "DFS" : "PHG") + digits + "/");
+}
+
+void DfEntry(std::string& rec) {
+  rec = Pad(rec, kPListWidth);
+  const std::string a =
+      Trim(InputLine("DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)"));
+  if (a.empty()) return;
+  if (a == "0") {
+    // An omni signal report: the bearing and NRQ fields cleared, the comment after them.
+    PhgEntry("DFS", rec);
+    const std::string comment = Mid(rec, 53);
+    SetMid(rec, 52, "/       /");
+    SetMid(rec, 61, Pad(RTrim(comment), 20));
+    return;
+  }
+  const std::string brg = TrueBrg(a);
+  if (brg != "000") {
+    std::string q = OneKey("Enter Quality (1 to 8) [8]");
+    if (q.empty()) q = "8";
+    const std::string nrq = q.size() == 1 && q[0] >= '1' && q[0] <= '8' ? "90" + q : "000";
+    SetMid(rec, 44, "\\");
+    // A bearing report carries a course/speed before it; a fixed station's is 000/000.
+    if (Mid(rec, 48, 1) != "/") SetMid(rec, 45, "000/000");
+    SetMid(rec, 52, Pad("/" + brg + "/" + nrq + "/BRG/QAL/", 29));
+    if (OneKey("(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)") != "P") {
+      df.BeamTime = DaySeconds();
+      if (df.BeamTime == 0) df.BeamTime = 0.01f;  // midnight itself still runs the timer
+    }
+    sched.PositNext = DaySeconds();
+    sched.PositPeriod = 5;
+    const std::string f = Trim(InputLine("What frequency"));
+    if (!f.empty()) SetMid(rec, 70, " on " + f);
+  }
+  if (On(cfg.WxStation)) {
+    cfg.WxStation = kFalse;
+    Beep();
+    ShowNote("Your WX reporting is NOW OFF.  You must ReSTART VELT to resume WX reporting...", 12);
+    Beep();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fade points.
+
+void FadePoint(const std::string& cursorText, std::string& rec) {
+  rec.clear();
+  if (OneKey("New pass configuration (Y/N)?  (N)") == "Y") {
+    df.Pass += 1;
+    df.Point = 0;
+    if (df.Pass > 26) df.Pass = 1;
+  }
+  df.Point += 1;
+  if (df.Point > 9) df.Point = 0;
+  // The three characters of the own call before its SSID, or before its end.
+  const std::string call = Pad(Left(tables.PList[0], 10), 10);
+  const int dash = Instr(call, "-");
+  int end = dash >= 5 && dash <= 7 ? dash : Instr(4, call, " ");
+  if (end < 4) end = 11;
+  const std::string who = Mid(call, end - 3, 3);
+  const std::string name = "(" + who + ")" + std::string(1, char(65 + df.Pass)) +
+                           std::string(1, char('0' + df.Point)) + "   ";
+  rec = Pad(name + timetags.HeardTag + "+" + Mid(timetags.TimeTag, 2) + cursorText + "oFade point",
+            kPListWidth);
 }
 
 void FadePlot() {
-  // TODO: draw the fade-point bisectors
-}
-
-void FadePoint(const std::string&, std::string& rec) {
-  // TODO: make a fade-point object record
-  rec.clear();
+  // Every fade point in a white ring; each pair of one caller's pass joined, its midpoint ringed,
+  // and its perpendicular bisector drawn both ways. The bisector is perpendicular on the ground:
+  // pixels are 1.3714286 / v times as wide as they are high, so the bisectors of a pass meet
+  // where the transmitter is.
+  constexpr float kAspect = 1.3714286f;
+  const float v = disp.v > 0 ? disp.v : 1;
+  const bool marker = HideMarker();
+  for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
+    const std::string& a = tables.PList[i];
+    if (Mid(a, 1, 1) != "(" || Mid(a, 5, 1) != ")") continue;
+    float la1, lo1;
+    std::string t, c;
+    GetPos(a, la1, lo1, t, c);
+    const float x1 = LonToX(lo1), y1 = LatToY(la1);
+    Circle(PixelOf(x1), PixelOf(y1), 8, 15);
+    for (int j = i + 1; j <= tables.PCount && j < kListSlots; ++j) {
+      const std::string& b = tables.PList[j];
+      if (Left(b, 6) != Left(a, 6)) continue;
+      float la2, lo2;
+      GetPos(b, la2, lo2, t, c);
+      const float x2 = LonToX(lo2), y2 = LatToY(la2);
+      Line(PixelOf(x1), PixelOf(y1), PixelOf(x2), PixelOf(y2), 9);
+      const float mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+      Circle(PixelOf(mx), PixelOf(my), 4, 10);
+      float gx = (x2 - x1) / kAspect, gy = (y2 - y1) / v;
+      if (gx == 0) gx = 0.001f;
+      const float len = std::hypot(gx, gy);
+      const float dx = -gy / len * 200 * kAspect, dy = gx / len * 200 * v;
+      Line(PixelOf(mx), PixelOf(my), PixelOf(mx + dx), PixelOf(my + dy), 15, 0x0FF0);
+      Line(PixelOf(mx), PixelOf(my), PixelOf(mx - dx), PixelOf(my - dy), 15, 0x0FF0);
+    }
+  }
+  if (marker) ShowMarker();
 }

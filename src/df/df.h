@@ -5,6 +5,15 @@
 #include <string>
 #include <string_view>
 
+// What direction finding keeps between calls.
+struct DfState {
+  float BeamTime = 0;    // day clock when a temporary bearing was entered, 0 = none running
+  int Pass = 0;          // fade-point pass: letter 65 + Pass (0 = A)
+  int Point = 0;         // fade-point number within the pass, 1-9 then 0 (0 at start)
+  std::string UnitTail;  // the start of a Doppler Systems value whose end has not come yet
+};
+extern DfState df;
+
 // The data extension of a station record (columns 45 on) for symbol code `sym`.
 struct ExtData {
   std::string CseText = "000";  // course, 3 characters
@@ -29,7 +38,12 @@ void DfsPlot(int levels);
 // Cancels a temporary beam heading older than 3 hours (the hourly tick calls it).
 void BeamHourCheck();
 
-#include <string>
+// The PHG and DF signal plot modes off (Space, replay).
+void DfPlotsOff();
+
+// One digit of a power-height-gain or signal report from a typed value: 'p' power in watts, 's'
+// signal strength, 'h' height in feet, 'g' gain in dB, 'd' direction in degrees.
+char PhgDigit(char kind, double value);
 
 // Reads the DF unit into a record: port 2 the device port, port 1 the TNC port the unit shares
 // (DFSP); elapsed = seconds since the previous poll.
