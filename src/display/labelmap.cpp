@@ -57,17 +57,20 @@ bool ReservedCells(const CellBox& b) {
 
 bool LabelFits(const CellBox& b, int rank) {
   if (ReservedCells(b)) return false;
+  // Two labels side by side on a row would read as one name: a blank column stays between them.
+  const CellBox spaced{b.row1, b.col1 - 1, b.row2, b.col2 + 1};
   for (const LabelEntry& e : labelmap.Entries) {
-    if (!Blocks(e) || !e.box.Meets(b)) continue;
+    if (!Blocks(e) || !e.box.Meets(e.held == Held::Label ? spaced : b)) continue;
     if (e.held == Held::Symbol || e.rank >= rank) return false;
   }
   return true;
 }
 
 std::vector<std::string> LabelsBelow(const CellBox& b, int rank) {
+  const CellBox spaced{b.row1, b.col1 - 1, b.row2, b.col2 + 1};
   std::vector<std::string> out;
   for (const LabelEntry& e : labelmap.Entries)
-    if (e.held == Held::Label && e.rank < rank && e.box.Meets(b)) out.push_back(e.owner);
+    if (e.held == Held::Label && e.rank < rank && e.box.Meets(spaced)) out.push_back(e.owner);
   return out;
 }
 

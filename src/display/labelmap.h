@@ -60,9 +60,11 @@ void ClearLabelMap();
 // status, controls and packet rows at the bottom.
 bool ReservedCells(const CellBox& b);
 // True when a label of `rank` may take the box: inside the screen, clear of the reserved cells and
-// of every symbol box, and meeting no label of the same or a higher rank.
+// of every symbol box, and meeting no label of the same or a higher rank, nor standing right
+// beside one on its row (a blank column stays between two labels).
 bool LabelFits(const CellBox& b, int rank);
-// The owners of labels below `rank` that the box meets (those a label of `rank` displaces).
+// The owners of labels below `rank` that the box meets or stands beside (those a label of `rank`
+// displaces).
 std::vector<std::string> LabelsBelow(const CellBox& b, int rank);
 
 // A map place label (rank kRankPlace) at (row, col): printed when its cells are free, otherwise it

@@ -179,6 +179,19 @@ TEST_F(LabelMapTest, PlaceLabelsYieldToStationLabelsAndComeBack) {
   EXPECT_EQ(Mid(TextRow(screen.active, 13), 44, 6), "Golden");
   EXPECT_EQ(Mid(TextRow(screen.active, 13), 40, 4), "    ") << "Lakewood still meets Golden";
   ExpectConsistent();
+  // Two labels never stand side by side on a row, where they would read as one name.
+  ClearLabelMap();
+  TakeLabelCells("K0AAA     ", kRankStation, 10, 40, "K0AAA", 15, 0);
+  struct Beside {
+    int col, len;
+    bool fits;
+  };
+  for (const Beside& b : {Beside{45, 3, false}, Beside{46, 3, true}, Beside{37, 3, false},
+                          Beside{36, 3, true}}) {
+    SCOPED_TRACE(b.col);
+    EXPECT_EQ(LabelFits(TextCells(10, b.col, b.len), kRankStation), b.fits);
+    EXPECT_EQ(LabelsBelow(TextCells(10, b.col, b.len), kRankFirst).size(), b.fits ? 0u : 1u);
+  }
   // No label on the top row, the bottom three rows or over the readout box.
   for (int row : {1, disp.N - 2, disp.N}) {
     SCOPED_TRACE(row);
