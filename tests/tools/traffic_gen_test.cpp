@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "../../tools/traffic-gen/generator.h"
+#include "core/demo.h"
 #include "core/world.h"
 #include "display/geometry.h"
+#include "display/labelmap.h"
+#include "display/screens.h"
+#include "display/symbols.h"
+#include "files/settings.h"
+#include "platform/screen.h"
+#include "reception/station_tables.h"
+#include "transmit/timetags.h"
 #include "platform/clock.h"
 #include "reception/decode.h"
 #include "reception/framing.h"
@@ -124,6 +132,41 @@ TEST_F(TrafficGenTest, AnHourOfTrafficHasEveryKindAndDecodesAroundTheCentre) {
   EXPECT_GT(south, 64 / 55.0 / 2);
   EXPECT_GT(east, 64 / 38.0 / 2);
   EXPECT_GT(west, 64 / 38.0 / 2);
+}
+
+TEST_F(TrafficGenTest, AtTheDemosStartingViewEveryLabelReadsWhole) {
+  // The demo's own station and view, the map on the screen, and ten minutes of its traffic: every
+  // station in view that carries a label has it, whole, where nothing else is printed.
+  DemoConfig();
+  cfg.Fade = 0, cfg.DR = 0;  // the stream's stamps are not the virtual clock's
+  framing.NoScreen = true;
+  InitGeometry();
+  disp.ScreenMode = "MAP";
+  ClearPage();
+  ClearLabelMap();
+  ViewFactors();
+  DrawStations();
+  trafficgen::Generator gen(demo.Seed, demo.CentreLat, demo.CentreLonWest, 1798675200.0,
+                            demo.ViewRange);
+  for (;;) {
+    trafficgen::Event e = gen.Next();
+    if (e.at > 600) break;
+    DecodeLine(e.line);
+  }
+  int labelled = 0;
+  for (int i = 0; i <= tables.PCount; ++i) {
+    const std::string key = Left(tables.PList[i], 10);
+    const auto w = syms.Where.find(key);
+    if (w == syms.Where.end() || !w->second.label) continue;
+    SCOPED_TRACE(key);
+    const LabelEntry* e = LabelOf(key);
+    EXPECT_NE(e, nullptr) << "left out at " << w->second.x << "," << w->second.y;
+    if (!e) continue;
+    EXPECT_EQ(e->text, w->second.full);
+    EXPECT_EQ(Mid(TextRow(screen.active, e->row), e->col, int(e->text.size())), e->text);
+    ++labelled;
+  }
+  EXPECT_GE(labelled, 18);
 }
 
 TEST_F(TrafficGenTest, TheSeedDecidesTheStream) {

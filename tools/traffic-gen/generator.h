@@ -226,10 +226,13 @@ class Generator {
       int points = rnd_.Int(4, 6);
       double r = s.symbol == 'b' ? rnd_.Range(2, 4) : rnd_.Range(6, 20);
       double a0 = rnd_.Range(0, 6.283);
+      // The bicycle's short loop is out in the country south-east, not round the demo's own
+      // station at the centre.
+      const double n0 = s.symbol == 'b' ? -10 : 0, e0 = s.symbol == 'b' ? 10 : 0;
       for (int i = 0; i < points; ++i) {
         double a = a0 + i * 6.283 / points + rnd_.Range(-0.3, 0.3);
-        s.route.push_back(
-            Around(r * std::sin(a) * rnd_.Range(0.7, 1.2), r * std::cos(a) * rnd_.Range(0.7, 1.2)));
+        s.route.push_back(Around(n0 + r * std::sin(a) * rnd_.Range(0.7, 1.2),
+                                 e0 + r * std::cos(a) * rnd_.Range(0.7, 1.2)));
       }
       s.lat = s.route[0].first, s.lon = s.route[0].second;
       s.leg = 0;
