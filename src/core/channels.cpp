@@ -9,6 +9,7 @@
 #include "files/settings.h"
 #include "nav/nmea.h"
 #include "platform/clock.h"
+#include "platform/net_endpoints.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -96,6 +97,7 @@ void OpenDeviceChannel() {
 }
 
 void RetryChannels() {
+  if (std::string note = TakeEndpointNote(); !note.empty()) ShowNote(note, 14);
   if (!chan.Tnc && chan.TncRetry && Since(chan.TncTriedAt) >= 5) {
     chan.TncTriedAt = DaySeconds();
     chan.Tnc = TryAgain(chan.TncSettings, kTncBufferLength);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kReopenSeconds = 5.0;
 constexpr size_t kMaxPump = 65536;  // bytes taken from one endpoint in one idle pass
 
 std::array<std::string, 4> portOverrides;  // --port, empty = not overridden
@@ -106,7 +105,7 @@ class Channel : public SerialPort {
     if (!ep_->IsOpen()) {
       double now = CurrentClock().LocalEpoch();
       if (!ep_->Pending()) {
-        if (std::fabs(now - closedAt_) < kReopenSeconds) return;
+        if (std::fabs(now - closedAt_) < ep_->ReopenDelay()) return;
         closedAt_ = now;
       }
       std::string why;

@@ -27,6 +27,8 @@ class SerialEndpoint {
   // until the attempt succeeds or fails on a later call.
   virtual bool Reopen(std::string* why) { return Open(why); }
   virtual bool Pending() const { return false; }
+  // Seconds from a failed or lost link to the next Reopen; a network link waits longer each time.
+  virtual double ReopenDelay() const { return 5.0; }
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   virtual int Fd() const = 0;  // the descriptor the idle routine sleeps on, -1 when none
@@ -48,3 +50,11 @@ std::unique_ptr<SerialEndpoint> MakePosixEndpoint(const std::string& endpoint, i
                                                   const std::string& baud);
 // The fake installed for a COM port by the tests, or nullptr.
 std::unique_ptr<SerialEndpoint> MakeFakeEndpoint(int com);
+// The endpoints acting as a text TNC or a GPS over another endpoint (platform/net_endpoints.h):
+// a KISS modem (`hardware`: a serial TNC that is sent the [kiss] init line first), APRS-IS, gpsd.
+std::unique_ptr<SerialEndpoint> MakeKissEndpoint(std::unique_ptr<SerialEndpoint> inner,
+                                                 std::string text, bool hardware);
+std::unique_ptr<SerialEndpoint> MakeAprsIsEndpoint(std::unique_ptr<SerialEndpoint> inner,
+                                                   std::string text);
+std::unique_ptr<SerialEndpoint> MakeGpsdEndpoint(std::unique_ptr<SerialEndpoint> inner,
+                                                 std::string text);

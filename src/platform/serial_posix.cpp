@@ -395,6 +395,24 @@ std::unique_ptr<SerialEndpoint> MakePosixEndpoint(const std::string& endpoint, i
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (lower == "pty") return std::make_unique<PtyEndpoint>(com);
+  if (lower.rfind("kiss:", 0) == 0) {
+    // kiss:tcp:host:port, kiss:pty, kiss:/dev/ttyUSB0 or kiss:/dev/ttyUSB0:9600
+    std::string rest = endpoint.substr(5), lowRest = lower.substr(5), devBaud = baud;
+    bool hardware = lowRest != "pty" && lowRest.rfind("tcp:", 0) != 0;
+    if (hardware) {
+      size_t colon = rest.rfind(':');
+      if (colon != std::string::npos && colon + 1 < rest.size() &&
+          rest.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+        devBaud = rest.substr(colon + 1);
+        rest.resize(colon);
+      }
+    }
+    return MakeKissEndpoint(MakePosixEndpoint(rest, com, devBaud), endpoint, hardware);
+  }
+  if (lower.rfind("aprsis:", 0) == 0)
+    return MakeAprsIsEndpoint(MakePosixEndpoint("tcp:" + endpoint.substr(7), com, baud), endpoint);
+  if (lower.rfind("gpsd:", 0) == 0)
+    return MakeGpsdEndpoint(MakePosixEndpoint("tcp:" + endpoint.substr(5), com, baud), endpoint);
   if (lower.rfind("tcp:", 0) == 0) {
     // tcp:host:port, the host may be a bracketed IPv6 address: tcp:[::1]:8001
     std::string rest = endpoint.substr(4), host, port;

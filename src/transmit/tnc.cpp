@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
+#include "platform/net_endpoints.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/velt_error.h"
@@ -137,14 +138,35 @@ bool CallsignUnset() {
 }
 
 bool TransmitBlocked() {
-  return !demo.On && CallsignUnset();
+  return !demo.On && (CallsignUnset() || AprsIsReceiveOnly());
 }
 
 bool MayTransmit() {
   if (!TransmitBlocked()) return true;
-  ShowNote(kNoCallNote, 12);
+  ShowNote(CallsignUnset() ? kNoCallNote : kReceiveOnlyNote, 12);
   return false;
 }
+
+namespace {
+// The APRS-IS login's callsign and filter centre: the own position, the map centre while that
+// is unset.
+StationIdentity OwnIdentity() {
+  StationIdentity id;
+  id.call = UCase(OwnCall());
+  float lat = 0, lonWest = 0;
+  std::string table, code;
+  if (NoPosition(tables.PList[0])) {
+    lat = cfg.MapLat;
+    lonWest = cfg.MapLon;
+  } else {
+    GetPos(tables.PList[0], lat, lonWest, table, code);
+  }
+  id.lat = lat;
+  id.lonEast = -lonWest;
+  return id;
+}
+[[maybe_unused]] const bool kIdentityRegistered = (SetStationIdentitySource(&OwnIdentity), true);
+}  // namespace
 
 void ChooseUnprotoCmd() {
   std::string u = On(cfg.Ignore) ? "UN SPCL" : "UN APRS";
@@ -409,7 +431,8 @@ void OpenRestoreTnc() {
 
 void TncRestore() {
   if (!tnc.RestoreOpened) OpenRestoreTnc();
-  if (TncInUse()) {
+  // A KISS modem or APRS-IS has no TNC beacon to leave on and no settings to hand back.
+  if (TncInUse() && !IsEmulatedTnc(chan.Tnc->Endpoint())) {
     Raw(kCtrlC);
     Beep();
     // Without a callsign the TNC's own beacon stays off: it would go out under N0CALL.

@@ -1,0 +1,322 @@
+#include "platform/kiss.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/world.h"
+#include "platform/clock.h"
+#include "platform/net_endpoints.h"
+#include "platform/serial.h"
+#include "platform/velt_error.h"
+#include "support/temp_station.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// AX.25 address bytes of a call: shifted characters padded to 6, then the SSID byte.
+std::string Addr(const std::string& call, int ssid, bool hBit = false, bool last = false) {
+  std::string out;
+  std::string c = call;
+  c.resize(6, ' ');
+  for (char ch : c) out.push_back(static_cast<char>(ch << 1));
+  out.push_back(static_cast<char>(0x60 | (ssid << 1) | (hBit ? 0x80 : 0) | (last ? 1 : 0)));
+  return out;
+}
+const std::string kUiPid = "\x03\xF0"s;
+
+TEST(Kiss, MonitorLinesOfFrames) {
+  struct Case {
+    const char* what;
+    std::string frame;
+    const char* line;  // nullptr: dropped
+  } cases[] = {
+      {"direct", Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + kUiPid + "!4903.50N/07201.75W-",
+       "N1ABC>APRS:!4903.50N/07201.75W-"},
+      {"SSIDs 0 and 15, not yet repeated",
+       Addr("APRS", 15) + Addr("N1ABC", 9) + Addr("WIDE1", 1, false, true) + kUiPid + ">hi",
+       "N1ABC-9>APRS-15,WIDE1-1:>hi"},
+      {"the last repeated digipeater gets the star",
+       Addr("APRS", 0) + Addr("K2X", 7) + Addr("RELAY", 0, true) + Addr("WIDE2", 1, true) +
+           Addr("WIDE2", 2, false, true) + kUiPid + ">x",
+       "K2X-7>APRS,RELAY,WIDE2-1*,WIDE2-2:>x"},
+      {"trailing line end dropped, inner one a blank",
+       Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + kUiPid + ">a\rb\r\n", "N1ABC>APRS:>a b"},
+      {"UI with the poll bit", Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + "\x13\xF0>p"s,
+       "N1ABC>APRS:>p"},
+      {"not UI (an I frame)", Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + "\x00\xF0>x"s,
+       nullptr},
+      {"PID other than F0", Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + "\x03\xCC>x"s,
+       nullptr},
+      {"truncated address", Addr("APRS", 0) + Addr("N1ABC", 0).substr(0, 4), nullptr},
+      {"no extension bit anywhere", Addr("APRS", 0) + Addr("N1ABC", 0), nullptr},
+      {"no control byte", Addr("APRS", 0) + Addr("N1ABC", 0, false, true), nullptr},
+      {"bad call character", Addr("AP?S", 0) + Addr("N1ABC", 0, false, true) + kUiPid + ">",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    bool ok = Ax25ToMonitor(c.frame, &line);
+    EXPECT_EQ(ok, c.line != nullptr) << c.what;
+    if (c.line && ok) {
+      EXPECT_EQ(line, c.line) << c.what;
+    }
+  }
+}
+
+TEST(Kiss, EncodeAndDecodeRoundTrip) {
+  struct Case {
+    const char* src;
+    const char* dest;
+    std::vector<std::string> via;
+    bool ok;
+  } cases[] = {
+      {"N1ABC", "APRS", {}, true},
+      {"N1ABC-15", "APVELT", {"WIDE1-1", "WIDE2-2"}, true},
+      {"K2X-0", "APRS", {"RELAY"}, true},
+      {"N1ABC-16", "APRS", {}, false},
+      {"TOOLONGX", "APRS", {}, false},
+      {"N1ABC", "APRS", {"A", "B", "C", "D", "E", "F", "G", "H", "I"}, false},
+      {"N1ABC", "AP-RS", {}, false},
+  };
+  for (const Case& c : cases) {
+    std::string frame, line;
+    ASSERT_EQ(MonitorToAx25(c.src, c.dest, c.via, std::string("\xC0\xDB text"), &frame), c.ok)
+        << c.src;
+    if (!c.ok) continue;
+    // Through KISS framing and back: the FEND and FESC bytes in the text survive escaping.
+    KissReader reader;
+    std::vector<KissReader::Frame> frames;
+    std::string wire = KissWrap(1, frame);
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), '\xC0'), 2);
+    reader.Feed(wire.substr(0, 5), frames);
+    reader.Feed(wire.substr(5), frames);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].port, 1);
+    ASSERT_TRUE(Ax25ToMonitor(frames[0].ax25, &line));
+    std::string want = std::string(c.src);
+    if (want.size() > 2 && want.substr(want.size() - 2) == "-0") want.resize(want.size() - 2);
+    want += std::string(">") + c.dest;
+    for (const auto& v : c.via) want += "," + v;
+    EXPECT_EQ(line, want + ":\xC0\xDB text");
+  }
+}
+
+TEST(Kiss, ReaderDropsAndCountsBadFrames) {
+  std::string good = KissWrap(0, Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + kUiPid + ">");
+  std::string stream = "noise" + good + "\xC0\x00\xDB\x41zz\xC0"s +  // FESC then a stray byte
+                       "\xC0\x00\xDB\xC0"s +                         // FESC at the frame's end
+                       "\xC0\x01\x20\xC0"s +                         // TXDELAY, not data: skipped
+                       "\xC0\xC0\xC0"s + good;                       // empty frames between
+  KissReader reader;
+  std::vector<KissReader::Frame> frames;
+  reader.Feed(stream, frames);
+  EXPECT_EQ(frames.size(), 2u);
+  EXPECT_EQ(reader.Bad(), 2);
+}
+
+TEST(Kiss, TextTncCommandMode) {
+  TextTncEmulator tnc;
+  std::string reply;
+  std::vector<TextTncEmulator::Line> lines;
+  tnc.Input("\x03\x03\x03", &reply, lines);
+  EXPECT_EQ(reply, "\r\ncmd:\r\ncmd:\r\ncmd:");
+  reply.clear();
+  tnc.Input("ECHO OFF\rUN APRS VIA RELAY,WIDE\rMYCALL n1abc-9\rUN\r", &reply, lines);
+  EXPECT_EQ(reply, "\r\ncmd:\r\ncmd:\r\ncmd:\r\nUNPROTO APRS VIA RELAY,WIDE\r\ncmd:");
+  EXPECT_EQ(tnc.MyCall(), "N1ABC-9");
+  reply.clear();
+  tnc.Input("MYCALL BAD-CALL-X\rUNPROTO APRS VIA BAD*CALL\r", &reply, lines);
+  EXPECT_EQ(reply, "\r\n?bad parameter\r\ncmd:\r\n?bad parameter\r\ncmd:");
+  EXPECT_EQ(tnc.MyCall(), "N1ABC-9");
+  EXPECT_EQ(tnc.Via(), (std::vector<std::string>{"RELAY", "WIDE"}));
+  tnc.Input("conv\r>first\r\n~a>on hf\r|a>back\r\x03K\r>again\r", &reply, lines);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].text, ">first");
+  EXPECT_FALSE(lines[0].hf);
+  EXPECT_EQ(lines[1].text, ">on hf");
+  EXPECT_TRUE(lines[1].hf);
+  EXPECT_FALSE(lines[2].hf);
+  EXPECT_EQ(lines[3].text, ">again");
+  EXPECT_TRUE(tnc.Converse());
+}
+
+// --- the endpoints over loopback TCP
+// ---------------------------------------------------------------
+std::vector<VeltError> reported;
+ErrorAction Record(const VeltError& e) {
+  reported.push_back(e);
+  return ErrorAction::Continue;
+}
+
+struct Listener {
+  int fd = -1;
+  int port = 0;
+  explicit Listener(int want = 0) {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(want));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd, 2);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+  }
+  ~Listener() {
+    if (fd >= 0) close(fd);
+  }
+  bool Waiting() {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
+};
+
+std::string ReadFdBytes(int fd, size_t n) {
+  std::string out;
+  char buf[512];
+  while (out.size() < n) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0) break;
+    ssize_t got = read(fd, buf, sizeof buf);
+    if (got <= 0) break;
+    out.append(buf, static_cast<size_t>(got));
+  }
+  return out;
+}
+
+void PumpUntilLine(SerialPort& port, const std::string& text) {
+  for (int i = 0; i < 2000; ++i) {
+    Idle(0);
+    if (port.Waiting() >= static_cast<int>(text.size())) return;
+    usleep(1000);
+  }
+}
+
+struct EndpointTest : ::testing::Test {
+  VirtualClock clock;
+  TempStationDir dir;
+  void SetUp() override {
+    ResetWorld();
+    UseClock(&clock);
+    reported.clear();
+    SetErrorHandler(Record);
+  }
+  void TearDown() override {
+    SetErrorHandler(nullptr);
+    UseClock(nullptr);
+    ResetWorld();
+  }
+};
+
+TEST_F(EndpointTest, KissTcpActsAsTextTncAndReconnectsWithGrowingDelay) {
+  dir.Put("velt.ini", "[kiss]\r\nport = 2\r\nhf_port = 5\r\n");
+  Listener modem;
+  std::string endpoint = "kiss:tcp:127.0.0.1:" + std::to_string(modem.port);
+  SetPortEndpoint(1, endpoint);
+  auto port = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", 4096);
+  EXPECT_EQ(port->Endpoint(), endpoint);
+  int peer = accept(modem.fd, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+
+  // Heard frames come out as monitor lines, a bad one in between is dropped.
+  int badBefore = KissBadFrames();
+  std::string heard = KissWrap(2, Addr("APRS", 0) + Addr("N1ABC", 3, false, true) + kUiPid + ">hi");
+  std::string wire = heard + "\xC0\x00\x01\x02\xC0"s + heard;
+  ASSERT_EQ(send(peer, wire.data(), wire.size(), 0), static_cast<ssize_t>(wire.size()));
+  std::string want = "N1ABC-3>APRS:>hi\r\nN1ABC-3>APRS:>hi\r\n";
+  PumpUntilLine(*port, want);
+  EXPECT_EQ(port->Read(port->Waiting()), want);
+  EXPECT_EQ(KissBadFrames(), badBefore + 1);
+
+  // The init sequence is answered like a text TNC; the converse line goes out as one UI frame
+  // on the configured port, the HF one after "~a".
+  port->Write("\x03MYCALL N1ABC\rUN APVELT VIA WIDE1-1\rUN\rK\r>status\r~a>hf\r");
+  Idle(0);
+  EXPECT_EQ(port->Read(port->Waiting()),
+            "\r\ncmd:\r\ncmd:\r\ncmd:\r\nUNPROTO APVELT VIA WIDE1-1\r\ncmd:\r\n");
+  std::string f1, f2;
+  ASSERT_TRUE(MonitorToAx25("N1ABC", "APVELT", {"WIDE1-1"}, ">status", &f1));
+  ASSERT_TRUE(MonitorToAx25("N1ABC", "APVELT", {"WIDE1-1"}, ">hf", &f2));
+  std::string sent = KissWrap(2, f1) + KissWrap(5, f2);
+  EXPECT_EQ(ReadFdBytes(peer, sent.size()), sent);
+
+  // The modem restarts: reported once, tried again after 1 s (refused: it is not up yet), then
+  // after 2 s more, and the channel counts one more opening (the station then sets it up again).
+  close(peer);
+  for (int i = 0; i < 500 && reported.empty(); ++i) {
+    Idle(0);
+    usleep(1000);
+  }
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].number, 57);
+  int opensBefore = port->Opens();
+  int number = modem.port;
+  close(modem.fd);
+  modem.fd = -1;
+  clock.Advance(1.1);
+  for (int i = 0; i < 20; ++i) {
+    Idle(0);
+    usleep(1000);
+  }
+  Listener restarted(number);
+  clock.Advance(1.5);
+  Idle(0);
+  usleep(20000);
+  EXPECT_FALSE(restarted.Waiting()) << "tried again before the grown delay";
+  clock.Advance(0.6);
+  Idle(0);
+  peer = accept(restarted.fd, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  for (int i = 0; i < 200 && port->Opens() == opensBefore; ++i) {
+    Idle(0);
+    usleep(1000);
+  }
+  EXPECT_EQ(port->Opens(), opensBefore + 1);
+  ASSERT_EQ(send(peer, heard.data(), heard.size(), 0), static_cast<ssize_t>(heard.size()));
+  PumpUntilLine(*port, "N1ABC-3>APRS:>hi\r\n");
+  EXPECT_EQ(port->Read(port->Waiting()), "N1ABC-3>APRS:>hi\r\n");
+  close(peer);
+}
+
+TEST(AprsIs, LinesFromTheServer) {
+  struct Case {
+    const char* line;
+    const char* packet;
+    bool noted;
+    bool logresp, verified;
+  } cases[] = {
+      {"N1ABC>APRS,WIDE2-1,qAR,K2GATE:>hi", "N1ABC>APRS,WIDE2-1:>hi", false, false, false},
+      {"N1ABC>APRS,TCPIP*,qAC,T2XYZ:>hi", "N1ABC>APRS,TCPIP*:>hi", false, false, false},
+      {"N1ABC>APRS:>no path, q,qAR in text", "N1ABC>APRS:>no path, q,qAR in text", false, false,
+       false},
+      {"N1ABC>APRS,qualify:>x", "N1ABC>APRS,qualify:>x", false, false, false},
+      {"# aprsc 2.1.4-g408ed49 25 Dec 2026 06:00:00 GMT T2XYZ 1.2.3.4:14580", "", false, false,
+       false},
+      {"# logresp N1ABC verified, server T2XYZ", "", true, true, true},
+      {"# logresp n1abc verified, server T2XYZ", "", true, true, true},
+      {"# logresp N1ABC unverified, server T2XYZ", "", true, true, false},
+      {"# logresp K9ZZZ verified, server T2XYZ", "", true, true, false},
+      {"# Server full", "", true, false, false},
+  };
+  for (const Case& c : cases) {
+    AprsIsLineResult r = ReadAprsIsLine(c.line, "N1ABC");
+    EXPECT_EQ(r.packet, c.packet) << c.line;
+    EXPECT_EQ(!r.note.empty(), c.noted) << c.line;
+    EXPECT_EQ(r.logresp, c.logresp) << c.line;
+    EXPECT_EQ(r.verified, c.verified) << c.line;
+  }
+  EXPECT_EQ(AprsIsDefaultFilter(52.25, -1.5), "r/52.2/-1.5/100");
+  EXPECT_EQ(
+      AprsIsLogin("N1ABC", "12345", "r/1.0/2.0/100"),
+      std::string("user N1ABC pass 12345 vers VELT ") + VELT_VERSION + " filter r/1.0/2.0/100");
+}
+
+}  // namespace
