@@ -14,6 +14,7 @@
 #include "files/settings.h"
 #include "nav/nmea.h"
 #include "platform/clock.h"
+#include "reception/current.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -262,6 +263,7 @@ int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary) {
   TimeTick();
   DefaultOwnStation();
   Decoder dec;
+  const long translatedBefore = translation.Count;
   dec.out = out;
   dec.lastTick = DaySeconds();
   std::vector<char> chunk(kChunk + kChunkSlack);
@@ -300,8 +302,8 @@ int DecodeStream(std::FILE* in, std::FILE* out, std::FILE* summary) {
   dec.Flush();
   if (std::fflush(out) != 0 && !dec.writeErrno) dec.writeErrno = errno ? errno : EIO;
   if (summary) {
-    std::fprintf(summary, "lines %ld  positions %ld  stations %d\n", dec.lines, dec.positions,
-                 tables.LCount);
+    std::fprintf(summary, "lines %ld  positions %ld  stations %d  translated %ld\n", dec.lines,
+                 dec.positions, tables.LCount, translation.Count - translatedBefore);
     if (readErrno)
       std::fprintf(summary, "velt decode: cannot read the input: %s\n", std::strerror(readErrno));
     if (dec.writeErrno)

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "reception/current.h"
 #include "reception/other_data.h"
 #include "reception/positions.h"
 #include "reception/station_tables.h"
@@ -198,6 +199,12 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   if (accept == 0) return;
 
   FindP(key);
+  // Today's forms become the classic text; one that cannot be a right position stores nothing.
+  if (Translate(line, gt, k) < 0) {
+    SetText(t.Tag, "Pos?");
+    return;
+  }
+  n = static_cast<int>(line.size());
   char c1 = At(line, k + 1);
   if (c1 == kStx && ArnavActive()) {
     ArnavParse(line, k, second);
@@ -237,7 +244,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   // An object named like the own station would take the place of record 0, the position this
   // station transmits as its own: "N1EVIL>APRS:N0CALL   *092345z1000.00N/02000.00E>x". Nothing of
   // it is stored.
-  if ((c10 == '*' || c10 == '_') && At(line, k + 26) == '/' &&
+  if ((c10 == '*' || c10 == '_') && SymTableChar(At(line, k + 26)) &&
       SameKey(t.PList[0], Pad(Mid(line, k + 1, 9), 10))) {
     SetText(t.Tag, "My?:");
     t.PIdx = -1;
@@ -276,9 +283,9 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     return;
   }
   if (c10 == '*' || c10 == '_') {
-    // Only an object on the primary table is rewritten (and so looked up by its name); a kill
-    // of any other one is looked up by its name here, the current index left as it was.
-    bool rewritten = At(line, k + 26) == '/';
+    // Only an object with a symbol table at k + 26 is rewritten (and so looked up by its name); a
+    // kill of any other one is looked up by its name here, the current index left as it was.
+    bool rewritten = SymTableChar(At(line, k + 26));
     ObjConv(line, gt, k, key);
     n = static_cast<int>(line.size());
     bool known = t.PIdx >= 0;
@@ -410,6 +417,9 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
   for (const char* d : kAccepted) {
     if (d1 == d[0] && d2 == d[1]) accept = 1;
   }
+  // A Mic-E packet carries its latitude in the destination: taken whatever the destination rule.
+  if (MicEInfo(line, k) && MicEDest(std::string_view(line).substr(static_cast<size_t>(gt + 1))))
+    accept = 1;
   if (On(cfg.GdSq)) accept = 1;
   if (On(cfg.Ignore))
     accept = (Mid(line, gt + 2, 4) == "SPCL" || UCase(Mid(line, k + 10, 4)) == ":ACK") ? 1 : 0;

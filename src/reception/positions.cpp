@@ -9,6 +9,7 @@
 #include "display/geometry.h"
 #include "files/settings.h"
 #include "nav/nmea.h"
+#include "reception/current.h"
 #include "reception/framing.h"
 #include "reception/other_data.h"
 #include "reception/station_tables.h"
@@ -78,7 +79,7 @@ void PositionStep(std::string& line, int& k, int gt, const std::string& key, cha
   int bang = InstrChar(7, line, '!');
   bool bangForm = bang > 0 && At(line, bang + 5) == '.';
   if (bangForm) t0 = bang - 8;
-  bool layout = OneOf(At(line, t0 + 8), "/z!") && OneOf(At(line, t0 + 17), "/\\") &&
+  bool layout = OneOf(At(line, t0 + 8), "/z!") && SymTableChar(At(line, t0 + 17)) &&
                 OneOf(At(line, t0 + 26), "WEwe");
   if (!layout) {
     // A "!" with its "." found stands for the report kind "!******/", which takes no grid square
@@ -184,7 +185,7 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
 }
 
 void ObjConv(std::string& line, int gt, int& k, std::string& key) {
-  if (At(line, k + 26) != '/') return;
+  if (!SymTableChar(At(line, k + 26))) return;
   // "<" + the last three characters of the sender's callsign + ">".
   std::string_view sender(key.data(), static_cast<size_t>(RTrimLen(key)));
   const std::string_view last3 = sender.substr(sender.size() > 3 ? sender.size() - 3 : 0);

@@ -19,7 +19,7 @@ void PosUpd(const std::string& line, const std::string& prefix, const std::strin
             std::string& info, int k, int offset, float wx);
 
 // Rewrites an object report (information character 10 "*" or "-") as a packet from the object
-// itself: key := the object's name; only objects on the primary symbol table ("/" at k + 26).
+// itself: key := the object's name; only objects with a symbol table or overlay at k + 26.
 void ObjConv(std::string& line, int gt, int& k, std::string& key);
 
 // Rebuilds a compressed report (character 28 at k + 1, the position in the six destination

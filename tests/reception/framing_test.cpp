@@ -303,20 +303,20 @@ TEST_F(FramingTest, LinesTable) {
        Out("Add:", "N0ABC", "N0ABC     011230 !******/4400.00N/07000.00W-home"),
        1,
        1},
-      {"= is beacon text",
+      {"= is a position without a time stamp",
        "",
        {"N0ABC>APRS:>base"},
        "N0ABC>APRS:=4505.25N/12230.50W>hi",
-       Out("New:", "N0ABC", "N0ABC     011230 =4505.25N/12230.50W>hi"),
+       Out("Add:", "N0ABC", "N0ABC     011230 !******/4505.25N/12230.50W>hi"),
        1,
-       0},
-      {"h stamp fails the layout",
+       1},
+      {"h stamp (HHMMSS) read as today's DDHHMM",
        "",
        {"N0ABC>APRS:>base"},
        "N0ABC>APRS:@011230h4505.25N/12230.50W>",
-       Out("New:", "N0ABC", "N0ABC     011230 @011230h4505.25N/12230.50W>"),
+       Out("Add:", "N0ABC", "N0ABC     011230 @010112z4505.25N/12230.50W>"),
        1,
-       0},
+       1},
       {"lower-case hemispheres",
        "",
        {"N0ABC>APRS:>base"},
@@ -481,14 +481,14 @@ TEST_F(FramingTest, LinesTable) {
        "",
        {"W1AW>APRS:>base"},
        "W1AW>APRS:OBJ2     *011230z4400.00N\\07000.00W/obj",
-       Out("New:", "W1AW", "W1AW      011230 OBJ2     *011230z4400.00N\\07000.00W/obj"),
+       Out("Add:", "OBJ2", WithSender("OBJ2      011230 *011230z4400.00N\\07000.00W/obj", "<1AW>")),
        1,
-       0},
+       1},
       {"kill of an alternate-table object from a station with a position",
        "",
        {"W1AW>APRS:!4400.00N/07000.00W-home"},
        "W1AW>APRS:OBJ3     _011230z4400.00N\\07000.00W/obj",
-       Out("Kld:", "W1AW", ""),
+       Out("Kld:", "OBJ3", ""),
        1,
        1},
       {"object from a new sender keeps the sender's entry",
@@ -707,7 +707,7 @@ TEST_F(FramingTest, DecodeStreamSplitsLinesAndSums) {
                 // STX stays (it starts ARNAV data), so it is part of this source
                 "New:\t\\x02W1AW\t\\x02W1AW     " + h + ">sea\n" + "No>:\t\t\n" +
                 "New:\tW1AW\tW1AW      " + h + "@011230z4400.00N/07000.00W-\n");  // no end
-  EXPECT_EQ(slurp(sum), "lines 7  positions 2  stations 3\n");
+  EXPECT_EQ(slurp(sum), "lines 7  positions 2  stations 3  translated 0\n");
 }
 
 // A failed read or write is not a finished run: the reason goes to the summary stream and the
