@@ -398,9 +398,9 @@ int Translate(std::string& line, int gt, int& k) {
     case '\'':
       r = MicE(line, gt, k);
       break;
-    case '!':  // position without a time stamp
+    case '!':  // position without a time stamp (not the symbol-table packet "!APRS1<")
     case '=':  // the same from a station that takes messages
-      r = Plain(line, k);
+      if (Mid(line, k + 1, 7) != "!APRS1<") r = Plain(line, k);
       break;
     case '@':  // time-stamped position (messaging station)
     case '/':
