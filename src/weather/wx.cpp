@@ -30,6 +30,8 @@ VELT_RESET_HOOK(weather = WeatherState{};);
 namespace {
 
 constexpr char kDegree = static_cast<char>(248);
+// Row 1 from column 17 up to the clock of the transmit panel at column 52.
+constexpr int kShowWidth = 35;
 
 // One hexadecimal digit of the instrument line (0-9, A-F); anything else counts 0.
 int Hex(const std::string& s, int pos) {
@@ -152,9 +154,8 @@ void GetWxStn(std::string& rec) {
     // Something else from the instrument (a greeting, an error): shown as it came.
     std::string shown;
     for (char c : line) shown += static_cast<unsigned char>(c) < 32 ? ' ' : c;
-    shown = Left(shown, 64);
-    PrintAt(1, 17, Pad(shown, 34), TextFg(), TextBg());
-    UnderRow1(17, std::max<int>(34, static_cast<int>(shown.size())), 13);
+    PrintAt(1, 17, Pad(shown, kShowWidth), TextFg(), TextBg());
+    UnderRow1(17, kShowWidth, 13);
   }
 }
 
@@ -209,9 +210,9 @@ void WxShowRec(const std::string& rec) {
       s += Space(7);
     }
   }
-  s = Pad(s, std::max<int>(34, static_cast<int>(s.size())));
-  PrintAt(1, 17, Left(s, 64), TextFg(), TextBg());
-  UnderRow1(17, std::min<int>(64, static_cast<int>(s.size())), 9);
+  // Always the whole field, so a longer line shown before leaves no tail.
+  PrintAt(1, 17, Pad(s, kShowWidth), TextFg(), TextBg());
+  UnderRow1(17, kShowWidth, 9);
 }
 
 void WxShow(int i) {

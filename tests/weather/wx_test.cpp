@@ -210,6 +210,17 @@ TEST_F(WxTest, OneLineDisplay) {
     WxShow(1);
     EXPECT_EQ(RTrim(Mid(TextRow(screen.active, 1), 17, 64)), c.row);
   }
+  // A long site name is cut before the panel's clock, and the next line leaves no tail of it.
+  cfg.WxMetric = 0;
+  PrintAt(1, 52, "At 1200 ", 15, 0);
+  tables.PList[1] = Pad(at + "W NWS in COLORADO SPRINGS MUNICIPAL AIRPORT, CO", 80);
+  WxShow(1);
+  EXPECT_EQ(Mid(TextRow(screen.active, 1), 17, 43), " K0WX      NWS in COLORADO SPRINGS At 1200 ");
+  tables.PList[1] = Pad(at + "_090/010/T072/WX rept", 80);
+  WxShow(1);
+  EXPECT_EQ(Mid(TextRow(screen.active, 1), 17, 43),
+            " K0WX     090:10 MPH 072\xF8"
+            "F         At 1200 ");
 }
 
 TEST_F(WxTest, HandEntry) {
