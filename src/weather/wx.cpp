@@ -199,7 +199,11 @@ void WxShowRec(const std::string& rec) {
     std::string speed = Mid(rec, 50, 2) + " MPH ";
     if (metric) speed = Str(Int(Val(Mid(rec, 49, 3)) * 1.61 + 0.5)) + " KPH ";
     s += Mid(rec, 45, 3) + ":" + speed;
-    s += (metric ? celsius(Mid(rec, 54, 3)) : Mid(rec, 54, 3)) + kDegree + (metric ? "C " : "F ");
+    // A report without "/T" there (the gust-first form "ddd/sssgGGGtTTT") shows no number.
+    std::string temp = At(rec, 53) != 'T' ? "---"
+                       : metric           ? celsius(Mid(rec, 54, 3))
+                                          : Mid(rec, 54, 3);
+    s += temp + kDegree + (metric ? "C " : "F ");
     const char kind = At(rec, 58);
     if (kind == 'D') {
       s += "Dp " + (metric ? celsius(Mid(rec, 59, 3)) : Mid(rec, 59, 3)) + kDegree;

@@ -31,11 +31,7 @@ TEST(WeatherE2E, InstrumentOnTheDevicePortIsShownAndSent) {
                      (dir / "station").string(), "--keys", (dir / "keys").string()});
   ASSERT_TRUE(velt.Started());
   std::string tncPty, device;
-  for (int i = 0; i < 4 && (device.empty() || tncPty.empty()); ++i) {
-    std::string line = velt.ReadLine(10);
-    if (line.rfind("COM1 is ", 0) == 0) tncPty = line.substr(8);
-    if (line.rfind("COM2 is ", 0) == 0) device = line.substr(8);
-  }
+  ReadPortNames(velt, tncPty, device);
   ASSERT_FALSE(tncPty.empty()) << "no \"COM1 is /dev/pts/N\" line";
   ASSERT_FALSE(device.empty()) << "no \"COM2 is /dev/pts/N\" line";
   const std::string simLog = (dir / "tnc-sim.log").string();

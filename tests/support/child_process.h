@@ -96,6 +96,16 @@ class ChildProcess {
   std::string buf_;
 };
 
+// The two pseudo-terminals a station prints at start ("COM1 is /dev/pts/N", "COM2 is ..."), read
+// from its stdout (at most four lines, ten seconds each); empty when one did not come.
+inline void ReadPortNames(ChildProcess& station, std::string& com1, std::string& com2) {
+  for (int i = 0; i < 4 && (com1.empty() || com2.empty()); ++i) {
+    std::string line = station.ReadLine(10);
+    if (line.rfind("COM1 is ", 0) == 0) com1 = line.substr(8);
+    if (line.rfind("COM2 is ", 0) == 0) com2 = line.substr(8);
+  }
+}
+
 // Polls until `ready` holds or `seconds` have passed; true when it held.
 inline bool WaitUntil(const std::function<bool()>& ready, double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -200,6 +200,9 @@ TEST_F(WxTest, OneLineDisplay) {
       {"_090/010/T -5/WX rept", -1,
        " K0WX     090: 16 KPH -21\xF8"
        "C"},
+      {"_290/011g016t023r000p000P000h45b10130", 0,
+       " K0WX     290:11 MPH ---\xF8"
+       "F"},
       {"W NWS in DENVER", 0, " K0WX      NWS in DENVER"},
       {"WNWS Wx garbled...", 0, " K0WX     garbled..."},
   };
