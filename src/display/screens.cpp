@@ -7,6 +7,7 @@
 
 #include "core/dispatch.h"
 #include "core/world.h"
+#include "display/labelmap.h"
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -249,6 +250,7 @@ void ScrnSaver() {
   ClearPage();
   PrintAt(1, 1, "ScrnSaved...", TextFg(), TextBg());
   if (screen.visible == 1) disp.MapPageValid = false;
+  if (screen.visible == (disp.TwoPages ? 1 : 0)) ClearLabelMap();  // the map page went blank
   disp.CurPage = screen.visible;
   disp.Saved = true;
 }

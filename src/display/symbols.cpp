@@ -639,11 +639,18 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
   const bool passes = !filter.empty() && SymFilter(sym, filter);
   const bool star = keys.LastKey == "*";
   if (!(star || On(marked) || On(syms.ShowAll) || passes || (filter == "DoL" && c != 8))) return;
-  if (!erasing) syms.DrawnTag[Left(rec, 10)] = timetags.HeardTag;
+  if (!erasing && !restoring) {
+    syms.DrawnTag[Left(rec, 10)] = timetags.HeardTag;
+    if (wasUpdate)
+      syms.DrawnUpdated.insert(Left(rec, 10));
+    else
+      syms.DrawnUpdated.erase(Left(rec, 10));
+  }
   if (wasUpdate) {
     c = 11;
-    // Unless the erase of the station took its vector off already (and restored what lay under).
-    if (!syms.VecGone)
+    // Unless the erase of the station took its vector off already (and restored what lay under),
+    // or this is such a restoring.
+    if (!syms.VecGone && !restoring)
       Line(Round(syms.VecX1), Round(syms.VecY1), Round(syms.VecX2), Round(syms.VecY2), 0);
   }
   float x = LonToX(lon), y = LatToY(lat);
@@ -846,7 +853,7 @@ void DrawAsDrawn(const std::string& rec, int index) {
   if (drawn != syms.DrawnTag.end()) timetags.HeardTag = drawn->second;
   const int savedIdx = tables.PIdx;
   if (index >= 0) tables.PIdx = index;
-  float update = 0;
+  float update = syms.DrawnUpdated.count(Left(rec, 10)) ? -1 : 0;
   DrawUnitImpl(update, rec, MarkedOf(Left(rec, 10)), syms.Filter, 0, 0);
   tables.PIdx = savedIdx;
   timetags.HeardTag = nowTag;
@@ -919,6 +926,7 @@ void DrawStations() {
   const bool marker = HideMarker();
   const int saved = tables.PIdx;
   syms.DrawnTag.clear();  // the page was cleared: only what is drawn now can be erased
+  syms.DrawnUpdated.clear();
   for (int i = 0; i <= tables.PCount && i < kListSlots; ++i) {
     if (tables.PList[i].empty()) continue;
     tables.PIdx = i;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct SymbolState {
   // The HeardTag each station (by key) was last drawn with: its erase redraws it as of that
   // time, so a dead-reckoned position or a faded label comes off where it was drawn.
   std::map<std::string, std::string> DrawnTag;
+  // The stations (by key) last drawn after a new report (in the update colour), so that what an
+  // erase uncovers of them is drawn again in the same colour.
+  std::set<std::string> DrawnUpdated;
   bool VecGone = false;  // the last course vector was taken off with its station already
   // Where each station (by key) stands as drawn, for placing its label again when a label of a
   // higher rank displaces it or room comes free: the pixel, the symbol's box, the label text

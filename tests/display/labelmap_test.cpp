@@ -213,11 +213,21 @@ TEST_F(LabelMapTest, ErasingAStationRestoresWhatItCovered) {
     const char* why;
     float dx, dy;     // K0BBB from K0AAA
     const char* ext;  // K0BBB's course and speed
+    bool updated;     // K0AAA was drawn after a new report, in the update colour
   };
   const Case cases[] = {
-      {"symbols overlapping", 5, 3, ""},
-      {"its course vector across the other symbol", -30, 0, "090/040"},
-      {"its symbol over the other's label", 40, 1, ""},
+      {"symbols overlapping", 5, 3, "", false},
+      {"its course vector across the other symbol", -30, 0, "090/040", false},
+      {"its symbol over the other's label", 40, 1, "", false},
+      {"over a station drawn in the update colour", 5, 3, "", true},
+  };
+  // K0AAA heard again: taken off and drawn in the update colour, as a new report does it.
+  auto report = [](const std::string& rec) {
+    EraseUnit(rec);
+    float update = -1;
+    tables.PIdx = 1;
+    std::string r = rec;
+    DrwUnit(update, r, 0, "", 0, 0);
   };
   const std::string a = At("K0AAA", 320, 175, '>');
   for (const Case& c : cases) {
@@ -229,12 +239,19 @@ TEST_F(LabelMapTest, ErasingAStationRestoresWhatItCovered) {
     ClearLabelMap();
     PltLinesIn(0, 0, kScreenW - 1, kScreenH - 1);
     Draw({At("N0CALL", 100, 300), a});
+    if (c.updated) report(a);
     const Page alone = screen.pages[size_t(screen.active)];
     // Both, then K0BBB erased.
     ClearPage();
     ClearLabelMap();
     PltLinesIn(0, 0, kScreenW - 1, kScreenH - 1);
     Draw({At("N0CALL", 100, 300), a, b});
+    if (c.updated) {
+      report(a);
+      EraseUnit(b);  // K0BBB drawn again over it
+      float update = 0;
+      DrwUnit(update, b, 0, "", 0, 0);
+    }
     ASSERT_NE(screen.pages[size_t(screen.active)].px, alone.px);
     EraseUnit(b);
     tables.PCount = 1;
