@@ -397,8 +397,11 @@ void FadePlot() {
       if (gx == 0) gx = 0.001f;
       const float len = std::hypot(gx, gy);
       const float dx = -gy / len * 200 * kAspect, dy = gx / len * 200 * v;
-      Line(PixelOf(mx), PixelOf(my), PixelOf(mx + dx), PixelOf(my + dy), 15, 0x0FF0);
-      Line(PixelOf(mx), PixelOf(my), PixelOf(mx - dx), PixelOf(my - dy), 15, 0x0FF0);
+      for (int side : {1, -1}) {
+        screen.styleBit = 0;  // both halves dashed alike from the midpoint out
+        Line(PixelOf(mx), PixelOf(my), PixelOf(mx + side * dx), PixelOf(my + side * dy), 15,
+             0x0FF0);
+      }
     }
   }
   if (marker) ShowMarker();

@@ -750,6 +750,8 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
       PointAt(lat, lon, brg, nm, la2, lo2);
       float bx = LonToX(lo2), by = LatToY(la2);
       if (On(view.Perspective)) TiltXY(bx, by);
+      // Its dashes start at the station, so the erase of the line clears every one of them.
+      screen.styleBit = 0;
       Line(Round(x), Round(y), Round(bx), Round(by), 14, style);
     }
   }

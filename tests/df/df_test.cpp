@@ -9,6 +9,7 @@
 #include "core/core_fixture.h"
 #include "core/world.h"
 #include "display/geometry.h"
+#include "display/mapdraw.h"
 #include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
@@ -493,6 +494,36 @@ TEST_F(DfTest, SignalPlotDrawsWeakFirstAndNotHeardLast) {
   EXPECT_EQ(Point(320, 175), 8);
   DfPlotsOff();
   EXPECT_EQ(syms.PhgMode, kPhgOff);
+}
+
+}  // namespace
+namespace {
+
+TEST_F(DfTest, ANewBearingLeavesNoDashOfTheOldLine) {
+  // A unit's bearings one after another on the map: what is left is the last line exactly.
+  disp.ScreenMode = "MAP";
+  disp.MapPageValid = true;
+  mapdraw.Calls = false;
+  Line(0, 0, 5, 0, 15, 0x0F0F);  // a dashed line before, its pattern left part-way
+  for (int b : {319, 321, 317, 320, 322}) {
+    std::string rec = Own("100/000/" + std::to_string(b) + "/807/DFKIT DF", '\\');
+    tables.PIdx = 0;
+    ApplyPosit(rec);
+  }
+  const std::vector<uint8_t> now = screen.pages[screen.active].px;
+  ClearPage();
+  Line(0, 0, 2, 0, 15, 0x0F0F);
+  float u = 0;
+  std::string last = tables.PList[0];
+  DrwUnit(u, last, 0, "", 0, 0);
+  const std::vector<uint8_t>& ref = screen.pages[screen.active].px;
+  int ghosts = 0, line = 0;
+  for (size_t i = 0; i < now.size(); ++i) {
+    ghosts += now[i] == 14 && ref[i] != 14;
+    line += ref[i] == 14;
+  }
+  EXPECT_GT(line, 100);
+  EXPECT_EQ(ghosts, 0);
 }
 
 }  // namespace
