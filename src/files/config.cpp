@@ -21,6 +21,7 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/sound.h"
+#include "reception/dx.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -786,6 +787,7 @@ std::string Modes() {
       cfg.MapRange = cfgfile.SaveRange;
       // The lines kept the DX mail; they are headers again.
       for (std::string& h : tables.RawHdr) h.clear();
+      dx.MailCount = 0;
     }
     PickMap();
   }

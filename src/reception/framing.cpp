@@ -331,7 +331,7 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
     t.LIdx = -1;
     return;
   }
-  if (On(cfg.DxMode)) DxLine(line, kHdr, info, key);
+  if (On(cfg.DxMode)) DxLine(line, kHdr, info, key, newRec);
   if (On(framing.BcnFlag)) BeaconStep(key, info);
 }
 

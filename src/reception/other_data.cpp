@@ -5,16 +5,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/errors.h"
+#include "core/prompt.h"
 #include "display/geometry.h"
+#include "display/lists.h"
+#include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
+#include "messaging/messages.h"
 #include "messaging/morse.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
+#include "platform/velt_error.h"
 #include "reception/dx.h"
+#include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
 #include "transmit/schedule.h"
+#include "transmit/timetags.h"
 
 namespace {
 
@@ -79,15 +89,244 @@ void RcvQuery(const std::string& info) {
   }
 }
 
-bool DxMail(const std::string&, int) {
-  // TODO: append a cluster mail-list line to the DX mail list.
-  return false;
+bool DxMail(const std::string& line, int k) {
+  // "  12      345 ALL       W1AW  25-Dec 1230Z Contest rules": a line of the cluster's mail
+  // list. The raw-header slots hold them only while DX mode is on.
+  if (!On(cfg.DxMode)) return false;
+  if (!(At(line, k + 46) == 'Z' && At(line, k + 47) == ' ' && At(line, k + 37) == '-' &&
+        At(line, k + 23) == ' ' && At(line, k + 24) == ' '))
+    return false;
+  const std::string entry = Pad(Mid(line, k + 1, 80), 80);
+  auto& raw = tables.RawHdr;
+  dx.MailCount = std::clamp(dx.MailCount, 0, kListSlots - 1);
+  for (int i = 1; i <= dx.MailCount; ++i)
+    if (raw[static_cast<size_t>(i)] == entry) return true;
+  if (dx.MailCount >= kListSlots - 1) {
+    // Full: the oldest line goes.
+    std::move(raw.begin() + 2, raw.begin() + kListSlots, raw.begin() + 1);
+    dx.MailCount = kListSlots - 2;
+  }
+  dx.MailCount += 1;
+  raw[static_cast<size_t>(dx.MailCount)] = entry;
+  SetText(tables.Tag, "DXm:");
+  return true;
 }
 
-void DxLine(std::string&, int, const std::string&, const std::string&) {
-  // TODO: turn DX spots, talk, user and location lines into stations, list lines and objects.
+namespace {
+
+// The DX prefix table, read on first use: "K  ,38,92" lines up to "END".
+void DxLoad() {
+  if (dx.Loaded) return;
+  dx.Loaded = true;
+  dx.Calls.clear();
+  std::vector<std::string> lines;
+  try {
+    errs.FileName = "SYSTEM\\dxcalls.dat";
+    lines = ReadTextLines(errs.FileName);
+  } catch (const VeltError& e) {
+    HandleError(e);
+    return;
+  }
+  for (const std::string& l : lines) {
+    if (static_cast<int>(dx.Calls.size()) >= kDxCalls) break;
+    const int c1 = Instr(l, ","), c2 = c1 ? Instr(c1 + 1, l, ",") : 0;
+    if (c1 == 0 || c2 == 0) continue;
+    DxCall e;
+    e.Prefix = Left(l, std::min(c1 - 1, 3));
+    if (RTrim(e.Prefix) == "END") break;
+    e.Lat = static_cast<float>(Val(Mid(l, c1 + 1, c2 - c1 - 1)));
+    e.Lon = static_cast<float>(Val(Mid(l, c2 + 1)));
+    dx.Calls.push_back(e);
+  }
 }
 
+// The text of a whole-degree position, minutes' decimals blanked: "/3900   N/09700   W".
+std::string DegreePosition(float lat, float lon) {
+  std::string latText, lonText;
+  FmtPos(lat, lon, latText, lonText);
+  SetMid(latText, 5, "   ");
+  SetMid(lonText, 6, "   ");
+  return "/" + latText + "/" + lonText;
+}
+
+}  // namespace
+
+std::string DxLookup(const std::string& prefix) {
+  DxLoad();
+  float lat = 0, lon = 0;
+  // A floor search: the last entry that does not compare above the wanted prefix.
+  for (const DxCall& e : dx.Calls) {
+    const int blank = Instr(e.Prefix, " ");
+    const int n = blank ? blank - 1 : 3;
+    if (Left(e.Prefix, n) > Left(prefix, n)) break;
+    lat = e.Lat;
+    lon = e.Lon;
+  }
+  if (lat == 0 || lon == 0) return "";
+  // A random spread, so that the stations of one prefix do not stand on each other.
+  lat += std::floor(Rnd() * 5 - 2);
+  lon += std::floor(Rnd() * 7 - 3);
+  return DegreePosition(lat, lon);
+}
+
+namespace {
+
+// The call after " de " up to its ":" or blank ("DX de W1AW:", "To ALL de K1ABC:").
+std::string Spotter(const std::string& s) {
+  const int d = Instr(s, "de ");
+  if (d == 0) return "";
+  std::string call;
+  for (int i = d + 3; i <= static_cast<int>(s.size()); ++i) {
+    const char c = At(s, i);
+    if (c == ':' || c == ' ' || c == '<') break;
+    call += c;
+  }
+  return Left(call, 9);
+}
+
+// The record of a station placed from the cluster: looked up or added, handed to the position
+// step.
+void DxReport(const std::string& key, const std::string& record, std::string& newRec) {
+  auto& t = tables;
+  if (FindP(key) < 0) AddP(key);
+  newRec = Pad(record, kPListWidth);
+  t.ReportReady = kTrue;
+  SetText(t.Tag, "Pos:");
+}
+
+// Whether a US call (first two characters) is one of the call-district blocks: AA-AG, K0-KG,
+// N0-NG and W0-WG.
+bool UsDistrictCall(const std::string& two) {
+  return (two > "A9" && two < "AH") || (two > "K/" && two < "KH") || (two > "N/" && two < "NH") ||
+         (two > "W/" && two < "WH");
+}
+
+// A "DX de " spot (s: the line cut to 75 characters): the DX station on the map.
+void DxSpot(const std::string& s, std::string& newRec) {
+  const std::string call = RTrim(Mid(s, 27, 10));
+  if (call.empty()) return;
+  const std::string key = StationKey(call);
+  const std::string word = Mid(s, 40, 4);
+  const char sym = word == "IOTA" ? 'i' : 'c';
+  std::string position;
+  // A comment that begins with a four-character word may give the station's grid square.
+  if (word.size() == 4 && word.find(' ') == std::string::npos && At(s, 39) == ' ' &&
+      (At(s, 44) == ' ' || At(s, 44) == 0)) {
+    int ambiguity = 0;
+    std::string rest;
+    parseGdSq("[" + word + "] /", 0, key, position, ambiguity, rest);
+  }
+  if (position.empty()) {
+    std::string prefix = call;
+    const std::string two = Left(call, 2);
+    const char area = At(s, 29) >= '0' && At(s, 29) <= '9' ? At(s, 29) : At(s, 28);
+    if (two == "VE" || two == "VA")
+      prefix = std::string("*") + area;
+    else if (UsDistrictCall(two))
+      prefix = std::string("#") + area;
+    position = DxLookup(prefix);
+  }
+  if (position.empty()) return;  // a prefix the table does not know
+  if (On(cfg.CwEnable)) {
+    std::string cw = Left(call, 6);
+    if (On(cfg.CwDx)) {
+      if (At(s, 23) == '.')
+        cw += " AT" + Mid(s, 17, 6);
+      else if (At(s, 22) == '.')
+        cw += " AT" + Mid(s, 17, 5);
+      else if (At(s, 20) == '.')
+        cw += " AT" + Mid(s, 17, 3) + "R" + Mid(s, 21, 3);
+    }
+    SendCW(cw);
+  }
+  DxReport(key, Pad(call, 10) + timetags.HeardTag + "*ByCall" + position + sym + Mid(s, 40, 36),
+           newRec);
+}
+
+// "Location     : 39 45 N 104 59 W": the position the cluster keeps for the user of the last
+// "User" line.
+void DxLocation(const std::string& line, int k, std::string& newRec) {
+  if (dx.PendingUser == "xxxx") return;
+  const int b1 = Instr(k + 21, line, " ");
+  if (b1 == 0) return;
+  const std::string lat =
+      Mid(line, k + 16, 2) + Mid(line, k + 19, 2) + ".  " + Mid(line, b1 + 1, 1);
+  const int b2 = Instr(b1 + 1, line, " ");
+  if (b2 == 0) return;
+  std::string hem;
+  for (int i = b2 + 7; i <= static_cast<int>(line.size()) && hem.empty(); ++i)
+    if (At(line, i) == 'E' || At(line, i) == 'W') hem = std::string(1, At(line, i));
+  const std::string lon = Mid(line, b2 + 1, 3) + Mid(line, b2 + 5, 2) + ".  " + hem;
+  const std::string key = StationKey(dx.PendingUser);
+  dx.PendingUser = "xxxx";
+  const std::string record =
+      Pad(key, 10) + timetags.HeardTag + "*DXbase/" + lat + "/" + lon + "? From Cluster Database";
+  // A location the cluster garbled is no place on the map.
+  if (!PositionOnGlobe(Pad(record, kPListWidth))) return;
+  DxReport(key, record, newRec);
+}
+
+}  // namespace
+
+void DxLine(std::string& line, int k, const std::string& info, const std::string&,
+            std::string& newRec) {
+  auto& t = tables;
+  if (DxMail(line, k)) return;
+  const std::string type = Left(info, 6);
+  const bool spot = type == "DX de " || type == "To ALL" || type == "To LOC" || type == "WX de " ||
+                    type == "WWV de";
+  // "N0CALL de K1ABC: are you on 20m?": a talk line, into the mail ring. An announcement looks
+  // the same ("To ALL de K1ABC: ...") and is left to the spot reader.
+  const int d = Instr(k + 5, line, " de ");
+  const int a = d ? Instr(k + 13, line, ": ") : 0;
+  if (!spot && d > k + 4 && d < k + 11 && a > k + 12 && a < d + 12) {
+    const std::string addressee = Mid(line, k + 1, d - 1 - k);
+    const std::string from = Pad(Mid(line, d + 4, a - d - 4), 10);
+    while (!line.empty() && line.back() == '\a') line.pop_back();
+    MailStore(line, a - 10, from, addressee);
+    return;
+  }
+  if (type == "User  ") {
+    const std::string rest = Mid(line, k + 16);
+    const std::string call =
+        Left(rest, rest.find(' ') == std::string::npos ? static_cast<int>(rest.size())
+                                                       : static_cast<int>(rest.find(' ')));
+    if (!call.empty()) dx.PendingUser = Left(call, 9);
+    return;
+  }
+  if (type == "Locati") {
+    DxLocation(line, k, newRec);
+    return;
+  }
+  if (!spot) return;
+  const std::string s = Left(RTrim(info), 75);
+  // The spotter is a cluster user: an L-List station of its own.
+  const std::string spotter = Spotter(s);
+  if (!spotter.empty()) {
+    const int keepL = t.LIdx;
+    const std::string keepTag = t.Tag;
+    SetText(t.Tag, "DX");
+    if (FindL(StationKey(spotter)) < 0) AddL(StationKey(spotter));
+    t.LIdx = keepL;
+    t.Tag = keepTag;
+  }
+  for (int i = 1; i <= t.AllCount && i < kListSlots; ++i)
+    if (RTrim(t.AllList[static_cast<size_t>(i)]) == s) return;  // heard before
+  if (type == "DX de ") {
+    const float f = static_cast<float>(Val(Mid(s, 17, 3)));
+    if ((cfg.DxSpots == 1 && !(f < 30)) || (cfg.DxSpots == 2 && !(f > 26))) {
+      SetText(t.Tag, "DX-f");
+      return;
+    }
+  }
+  AddAll(s);
+  if (disp.ScreenMode == "ALL")
+    AllListScreen(false);
+  else if (!framing.NoScreen)
+    PrintAt(disp.N - 2, 1, Pad(s, 80), TextFg(), TextBg());
+  SetText(t.Tag, "DX: ");
+  if (type == "DX de ") DxSpot(s, newRec);
+}
 namespace {
 
 // Character code at a 1-based position, 0 past the end.
@@ -204,9 +443,22 @@ bool GridCentre(const std::string& text, float& lat, float& lon) {
 }
 
 void DXall() {
-  // TODO: write the DX prefixes on the map
+  DxLoad();
+  const int h = RowHeight();
+  for (const DxCall& e : dx.Calls) {
+    if (e.Lat == 0 && e.Lon == 0) continue;
+    const float x = LonToX(e.Lon), y = LatToY(e.Lat);
+    if (!(y > h && y < 349 * disp.v && x > 8 && x < 616)) continue;
+    const std::string name = RTrim(e.Prefix);
+    // Cut so that it ends before x = 616.
+    const int room = static_cast<int>((616 - x) / 8);
+    if (room <= 0) continue;
+    PrintAt(static_cast<int>(y / h), static_cast<int>(x / 8) + 3, Left(name, room), 14, TextBg());
+  }
 }
 
 void DxFilter() {
-  // TODO: ask the DX-spot band filter
+  const std::string k = OneKey("Select DX-spot filter for HF freqs, VHF freqs, or ALL freqs");
+  cfg.DxSpots = k == "H" ? 1 : k == "V" ? 2 : 0;
+  ListScreen('A');
 }

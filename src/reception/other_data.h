@@ -11,8 +11,13 @@ void AmtorRewrite(std::string& line, int& n);
 void RcvQuery(const std::string& info);
 // Offers a DX-cluster line to the DX mail list (k: position before its text); true when taken.
 bool DxMail(const std::string& line, int k);
-// One line in DX-cluster mode: spots, talk, user locations.
-void DxLine(std::string& line, int k, const std::string& info, const std::string& sender);
+// One line in DX-cluster mode: mail-list, talk, user and location lines, spots and announcements.
+// A station placed on the map leaves its record in newRec (PIdx and the report-ready flag set).
+void DxLine(std::string& line, int k, const std::string& info, const std::string& sender,
+            std::string& newRec);
+// The DX prefix table (read on first use) searched for a prefix ("JA1ABC", "#4" a US district,
+// "*3" a Canadian area): "/DD00   N/DDD00   W" spread by a few degrees, or empty when unknown.
+std::string DxLookup(const std::string& prefix);
 // Maidenhead locator at text position start (the character before it): position text
 // "/DDMM.mmN/DDDMM.mmW" or empty, ambiguity digits and the rest of the report.
 void parseGdSq(const std::string& text, int start, const std::string& call, std::string& position,
