@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "reception/current.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -159,6 +160,25 @@ void OwnMessage(const std::string& line, int k, const std::string& sender) {
   int n = static_cast<int>(line.size());
   std::string number = (n >= 2 && line[static_cast<size_t>(n - 2)] == '{') ? Right(line, 1) : "";
   std::string reply = ":ack" + number;
+  std::string repliedTo;  // a reply-ack "{MM}AA" acknowledges our line AA
+  if (translation.Msg) {
+    // ":ADDRESSEE:text{ID": an ID of up to 5 letters or digits, acknowledged in the same form.
+    number.clear();
+    const size_t at = line.rfind('{');
+    const int brace = at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+    if (brace > k + 10) {
+      std::string id = Mid(line, brace + 1);
+      const size_t close = id.find('}');
+      if (close != std::string::npos) {
+        repliedTo = id.substr(close + 1);
+        id.resize(close);
+      }
+      bool ok = !id.empty() && id.size() <= 5;
+      for (char c : id) ok = ok && std::isalnum(static_cast<unsigned char>(c));
+      if (ok) number = id;
+    }
+    reply = ":ack" + number;
+  }
 
   int dup = 0;
   for (int i = 1; i <= m.InCount; ++i)
@@ -182,7 +202,9 @@ void OwnMessage(const std::string& line, int k, const std::string& sender) {
     StoreIncoming(s);
   }
   // Every copy is answered, at once and through the path the TNC holds now.
-  if (!Slave() && Answerable(sender)) TncLine(Left(sender, 9) + reply);
+  if (!Slave() && Answerable(sender))
+    TncLine((translation.Msg ? ":" : "") + Left(sender, 9) + reply);
+  if (!repliedTo.empty()) AckArrived(sender, Right(repliedTo, 1));
 }
 
 }  // namespace

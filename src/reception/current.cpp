@@ -393,7 +393,15 @@ bool MicEInfo(std::string_view line, int k) {
 
 int Translate(std::string& line, int gt, int& k) {
   int r = 0;
+  translation.Msg = false;
   switch (Ch(line, k + 1)) {
+    case ':':  // message, ack, rej or bulletin: ":ADDRESSEE:text{ID"
+      if (Ch(line, k + 11) == ':') {
+        line.erase(static_cast<size_t>(k), 1);
+        translation.Msg = true;
+        r = 1;
+      }
+      break;
     case '`':  // Mic-E, current or old GPS data
     case '\'':
       r = MicE(line, gt, k);

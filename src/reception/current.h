@@ -9,6 +9,8 @@
 
 struct Translation {
   long Count = 0;  // lines rewritten since start (velt decode's summary)
+  bool Msg = false;  // the line just read was a message in the ":ADDRESSEE:" form (its ack goes
+                     // back in that form)
 };
 
 extern Translation translation;

@@ -422,7 +422,10 @@ void ParseHdr(const std::string& line, std::string& key, std::string& dest2, int
     accept = 1;
   if (On(cfg.GdSq)) accept = 1;
   if (On(cfg.Ignore))
-    accept = (Mid(line, gt + 2, 4) == "SPCL" || UCase(Mid(line, k + 10, 4)) == ":ACK") ? 1 : 0;
+    accept = (Mid(line, gt + 2, 4) == "SPCL" || UCase(Mid(line, k + 10, 4)) == ":ACK" ||
+              UCase(Mid(line, k + 11, 4)) == ":ACK")
+                 ? 1
+                 : 0;
   if (On(cfg.AltNet)) accept = dest2 == "AL" ? 1 : 0;
   if (On(cfg.GameMode)) {
     accept = dest2 == "GA" ? 1 : 0;

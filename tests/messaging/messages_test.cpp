@@ -593,3 +593,48 @@ TEST_F(MessagesTest, TheNewBulletinAlertShowsAtMostEveryTenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Messages in the ":ADDRESSEE:" form: stored like classic ones, acknowledged in their own form
+// with IDs of up to five letters or digits; acks, reply-acks and bulletins read alike.
+TEST_F(MessagesTest, CurrentFormMessagesAndAcks) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> sent;
+    const char* stored;  // incoming line 1, "" = none
+  };
+  const Case cases[] = {
+      {"KC0MSG>APRS::W1VLT    :Hello{AB123", {":KC0MSG   :ackAB123"}, "KC0MSG   :Hello{AB123"},
+      {"KC0MSG>APRS::W1VLT    :Hello{7", {":KC0MSG   :ack7"}, "KC0MSG   :Hello{7"},
+      {"KC0MSG>APRS::W1VLT    :no id", {":KC0MSG   :ack"}, "KC0MSG   :no id"},
+      {"KC0MSG>APRS::W1VLT    :reply{MM}AA", {":KC0MSG   :ackMM"}, "KC0MSG   :reply{MM}AA"},
+      // An ID too long or not plain is not echoed back.
+      {"KC0MSG>APRS::W1VLT    :odd{AB-12X", {":KC0MSG   :ack"}, "KC0MSG   :odd{AB-12X"},
+      {"KC0MSG>APRS::W1VLT    :ack5", {}, ""},
+      {"KC0MSG>APRS::W1VLT    :rej5", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    Hear(c.line);
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(msgs.InCount, *c.stored ? 1 : 0);
+    if (*c.stored) {
+      EXPECT_EQ(msgs.InLine[1], c.stored);
+    }
+  }
+  // An ack in the current form and a reply-ack both mark our lines.
+  SetUp();
+  AddOut("To KC0MSG   :one   {1");
+  AddOut("To KD0ABC   :two   {2");
+  Hear("KC0MSG>APRS::W1VLT    :ack1");
+  EXPECT_EQ(msgs.OutLine[1], "To KC0MSG   :*ACK* {1");
+  Hear("KD0ABC>APRS::W1VLT    :answer{X1}2");
+  EXPECT_EQ(msgs.OutLine[2], "To KD0ABC   :*ACK* {2");
+  // A bulletin goes to the bulletin table.
+  Hear("KC0MSG>APRS::BLN1     :Net tonight at 8");
+  EXPECT_EQ(msgs.BltnCount, 1);
+}
+
+}  // namespace
