@@ -27,8 +27,12 @@ class LabelMapTest : public ::testing::Test {
  protected:
   VirtualClock clock;
   void SetUp() override {
-    ResetWorld();
     UseClock(&clock);
+    Fresh();
+  }
+  // A clean world and a blank map page at the demo's view.
+  static void Fresh() {
+    ResetWorld();
     InitGeometry();
     ClearPage();
     ClearLabelMap();
@@ -113,13 +117,7 @@ TEST_F(LabelMapTest, EachLabelTakesTheFirstSpotWhereItOverlapsNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    ResetWorld();
-    InitGeometry();
-    ClearPage();
-    ClearLabelMap();
-    cfg.MapLat = 39.75f, cfg.MapLon = 104.99f, cfg.MapRange = 64;
-    ViewFactors();
-    timetags.HeardTag = "221200 ";
+    Fresh();
     std::vector<std::string> recs;
     for (const Stn& s : c.stations) recs.push_back(At(s.call, s.x, s.y));
     Draw(recs);
