@@ -79,6 +79,17 @@ int main(int argc, char** argv) {
   }
   // An error that reaches no boundary ends in the crash report (out of memory with its own text);
   // either way the exit path runs: snapshot, the demo's child ended, the channels closed.
+  if (opts.headless && !opts.quiet) {
+    // Nobody sees a headless screen: say how it ends and where its picture goes.
+    std::string snap = opts.snapshotOnExit.empty()
+                           ? "no exit snapshot (--snapshot-on-exit NAME writes one)"
+                           : "the screen at exit goes to " + opts.snapshotOnExit + ".png and " +
+                                 opts.snapshotOnExit + ".txt";
+    std::fprintf(stderr, "velt: running headless; stop it with Ctrl-C%s; %s\n",
+                 opts.keys.empty() ? "" : " or at the end of the key script", snap.c_str());
+    std::fflush(stderr);
+    loop.Progress = true;
+  }
   try {
     CrashBoundary([] {
       Startup();

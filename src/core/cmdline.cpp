@@ -18,7 +18,8 @@ bool IsLetters(const std::string& s) {
 
 std::string UsageText() {
   return "usage: velt [/XXX] [/B] [--dir DIR] [--data DIR] [--port COMn=ENDPOINT]... [--headless]\n"
-         "            [--keys FILE|-] [--snapshot-on-exit NAME] [--demo] [--screen-test]\n"
+         "            [--quiet] [--keys FILE|-] [--snapshot-on-exit NAME] [--demo] "
+         "[--screen-test]\n"
          "            [--help] [--version]\n"
          "       velt decode [FILE]\n"
          "\n"
@@ -29,6 +30,7 @@ std::string UsageText() {
          "  --port COMn=ENDPOINT    endpoint of COM1..COM4 for this run: a device path, pty,\n"
          "                          or tcp:HOST:PORT (may repeat)\n"
          "  --headless              no window; keys from --keys, tones recorded\n"
+         "  --quiet                 headless: no progress lines on stderr\n"
          "  --keys FILE|-           key script (\"-\" reads it from stdin)\n"
          "  --snapshot-on-exit NAME write NAME.png and NAME.txt of the screen at exit\n"
          "  --demo                  demo station with a simulated TNC\n"
@@ -97,15 +99,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       return true;
     };
     bool ok;
-    if (name == "headless") ok = flag(o.headless);
-    else if (name == "demo") ok = flag(o.demo);
-    else if (name == "screen-test") ok = flag(o.screenTest);
-    else if (name == "help") ok = flag(o.help);
-    else if (name == "version") ok = flag(o.version);
-    else if (name == "dir") ok = take(o.dir);
-    else if (name == "data") ok = take(o.data);
-    else if (name == "keys") ok = take(o.keys);
-    else if (name == "snapshot-on-exit") ok = take(o.snapshotOnExit);
+    if (name == "headless")
+      ok = flag(o.headless);
+    else if (name == "quiet")
+      ok = flag(o.quiet);
+    else if (name == "demo")
+      ok = flag(o.demo);
+    else if (name == "screen-test")
+      ok = flag(o.screenTest);
+    else if (name == "help")
+      ok = flag(o.help);
+    else if (name == "version")
+      ok = flag(o.version);
+    else if (name == "dir")
+      ok = take(o.dir);
+    else if (name == "data")
+      ok = take(o.data);
+    else if (name == "keys")
+      ok = take(o.keys);
+    else if (name == "snapshot-on-exit")
+      ok = take(o.snapshotOnExit);
     else if (name == "port") {
       std::string spec;
       ok = take(spec);

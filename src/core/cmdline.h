@@ -14,6 +14,7 @@ struct Options {
   std::string data;                    // --data; empty = automatic
   std::vector<std::pair<int, std::string>> ports;  // --port COMn=ENDPOINT, in order
   bool headless = false;               // --headless
+  bool quiet = false;                  // --quiet: no progress lines on stderr (headless)
   std::string keys;                    // --keys FILE, or "-" for stdin; empty = none
   std::string snapshotOnExit;          // --snapshot-on-exit NAME
   bool demo = false;                   // --demo

@@ -1,18 +1,20 @@
 #include "core/mainloop.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/channels.h"
 #include "core/dispatch.h"
 #include "core/errors.h"
 #include "core/world.h"
+#include "df/df.h"
 #include "display/geometry.h"
 #include "display/lists.h"
 #include "display/screens.h"
 #include "display/view_screen.h"
-#include "df/df.h"
 #include "files/backup.h"
 #include "files/settings.h"
+#include "messaging/messages.h"
 #include "nav/nmea.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -35,7 +37,9 @@ VELT_RESET_HOOK(loop = LoopState{};);
 namespace {
 // Every timer compares the absolute difference of two day-clock times with its threshold, so a
 // clock that wraps at midnight makes it fire rather than stall for a day.
-float Since(float t) { return std::fabs(DaySeconds() - t); }
+float Since(float t) {
+  return std::fabs(DaySeconds() - t);
+}
 
 void SoundAlarm() {
   if (!On(tables.Alarm)) {
@@ -92,8 +96,22 @@ void DevicePoll() {
 }
 }  // namespace
 
+void ProgressLine() {
+  if (!loop.Progress) return;
+  if (loop.LastProgress == 0) loop.LastProgress = DaySeconds();  // the first a minute after start
+  if (Since(loop.LastProgress) < 60) return;
+  loop.LastProgress = DaySeconds();
+  int waiting = 0;
+  for (int j = 1; j <= msgs.OutCount && j <= kOutSlots; ++j)
+    if (Mid(msgs.OutLine[j], 14, 6) != "*ACK* ") ++waiting;
+  std::fprintf(stderr, "velt: %s  packets heard %.0f  stations %d  messages waiting %d\n",
+               TimeText().c_str(), chan.PacketCount, tables.PCount, waiting);
+  std::fflush(stderr);
+}
+
 void Housekeep() {
   loop.NextHousekeep = DaySeconds() + Rnd();
+  ProgressLine();
   TimeTick();
   Randomize(static_cast<uint32_t>(CurrentClock().LocalEpoch() * 1000));
   // Nothing heard for 9 s: the GPS fix may be taken again; the DX display catches up.
@@ -187,12 +205,38 @@ void LoopPass() {
   });
 }
 
+double LoopDeadline() {
+  // Every timer is looked at twice a second at least, whatever else happens.
+  double d = 0.5;
+  auto after = [&d](float since, float period) { d = std::min(d, double(period) - since + 0.001); };
+  after(Since(loop.NextHousekeep), 4.5f);
+  if (tables.PendIdx >= 0 && nav.PendTime != 0) after(Since(nav.PendTime), 2.3f);
+  if (!chan.Tnc && chan.TncRetry) after(Since(chan.TncTriedAt), 5);
+  if (!chan.Device && chan.DeviceRetry) after(Since(chan.DeviceTriedAt), 5);
+  // The readout box is redrawn once the keys have paused.
+  if (On(view.ReadoutStale)) after(Since(keys.LastKeyTime), 0.15f);
+  const bool gpsOn = !On(cfg.OffGps);
+  if (gpsOn && On(cfg.GpsOnDevice) && DeviceWaiting() > 40)
+    after(Since(nav.LastFix), cfg.RefreshPeriod);
+  if (gpsOn && !On(cfg.GpsOnDevice) && On(cfg.Hsp) && chan.Tnc) {
+    if (ReadMcr() & kDtr)
+      after(Since(nav.LastFix), cfg.RefreshPeriod);
+    else
+      after(Since(chan.HspSwitchTime), 2.2f);
+  }
+  if ((On(cfg.WxStation) || cfg.DfUnit != 0) && DeviceWaiting() > 1 && gpsOn)
+    after(Since(nav.DevicePoll), cfg.RefreshPeriod);
+  if (On(cfg.Dfsp) && chan.Tnc) d = std::min(d, 0.1);  // its DSR line has no descriptor
+  if (On(cfg.Klynas)) after(Since(nav.LastFix), cfg.RefreshPeriod);
+  return std::max(d, 0.0);
+}
+
 void MainLoop() {
   for (;;) {
     LoopPass();
-    // Nothing to do: let the platform move serial bytes, pump the window and sleep briefly
-    // (the real idle wakes at once when a byte arrives).
-    if (!loop.Busy) Idle(0.01);
+    // Nothing to do: let the platform move serial bytes and pump the window, then sleep until
+    // input arrives or the next timer of the loop is due.
+    if (!loop.Busy) Idle(LoopDeadline());
   }
 }
 
@@ -226,7 +270,7 @@ void QuitCommand() {
   for (const char* line : kExplain) PrintAt(row++, 1, Pad(line, 80), TextFg(), TextBg());
   std::string k = UCase(WaitAnyKey());
   if (k != "Q") {
-    ClearQuitRequest();         // a window close answered with another key is a declined quit
+    ClearQuitRequest();  // a window close answered with another key is a declined quit
     DropExitSnapshot();
     tnc.RestoreOpened = false;  // closes the file; the next Quit reads it again
     RestorePortTable();

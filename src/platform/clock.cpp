@@ -14,7 +14,7 @@
 namespace {
 
 // The machine's clock: local time through localtime_r; the idle routine runs the hooks and then
-// sleeps in poll() on the channels' descriptors for at most 5 ms.
+// sleeps in poll() on the watched descriptors until input or the earliest deadline.
 class RealClock : public ClockDevice {
  public:
   double LocalEpoch() override {
@@ -63,22 +63,39 @@ std::vector<int>& Fds() {
 constexpr uint32_t kDefaultSeed = 0x2545F491u;
 uint32_t rngState = kDefaultSeed;
 
+constexpr double kNoDeadline = 1e9;
+double wakeAt = kNoDeadline;  // steady seconds of the earliest deadline given to WakeWithin
+long wakeups = 0;
+
+double Steady() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
 }  // namespace
 
 VELT_RESET_HOOK(rngState = kDefaultSeed;);
 
 void RealClock::Idle(double seconds) {
+  // The hooks move waiting bytes into their channels and may give deadlines of their own.
   RunIdleHooks();
-  double wait = std::clamp(seconds, 0.0, 0.005);
+  double wait = std::clamp(std::min(seconds, WakeDeadline()), 0.0, 3600.0);
+  wakeAt = kNoDeadline;
   std::vector<pollfd> fds;
   for (int fd : Fds()) fds.push_back(pollfd{fd, POLLIN, 0});
-  timespec ts{0, static_cast<long>(wait * 1e9)};
+  timespec ts{static_cast<time_t>(wait), static_cast<long>((wait - std::floor(wait)) * 1e9)};
   // Returns early when a descriptor becomes readable; the hooks pick the bytes up next time.
+  ++wakeups;
   ppoll(fds.data(), fds.size(), &ts, nullptr);
 }
 
-void UseClock(ClockDevice* clock) { current = clock ? clock : &realClock; }
-ClockDevice& CurrentClock() { return *current; }
+void UseClock(ClockDevice* clock) {
+  current = clock ? clock : &realClock;
+}
+ClockDevice& CurrentClock() {
+  return *current;
+}
 
 LocalTime LocalTimeOf(double localEpoch) {
   // The local epoch already holds the zone offset, so the UTC breakdown of it is local time.
@@ -118,9 +135,13 @@ float Rnd() {
   return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);  // 24 bits: always below 1
 }
 
-void Randomize(uint32_t seed) { rngState = seed ? seed : kDefaultSeed; }
+void Randomize(uint32_t seed) {
+  rngState = seed ? seed : kDefaultSeed;
+}
 
-void Idle(double seconds) { current->Idle(seconds); }
+void Idle(double seconds) {
+  current->Idle(seconds);
+}
 
 void AddIdleHook(IdleHook hook) {
   auto& h = Hooks();
@@ -148,6 +169,19 @@ void RemoveIdleFd(int fd) {
   f.erase(std::remove(f.begin(), f.end(), fd), f.end());
 }
 
+void WakeWithin(double seconds) {
+  double at = Steady() + std::max(0.0, seconds);
+  if (at < wakeAt) wakeAt = at;
+}
+
+double WakeDeadline() {
+  return wakeAt >= kNoDeadline ? kNoDeadline : std::max(0.0, wakeAt - Steady());
+}
+
+long IdleWakeups() {
+  return wakeups;
+}
+
 bool SetLocalClock(int hour, int minute, int second) {
   double now = current->LocalEpoch();
   double local = std::floor(now / 86400.0) * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
@@ -162,4 +196,6 @@ bool SetLocalClock(int hour, int minute, int second) {
                                 f.tm_sec);
 }
 
-void VirtualClock::SetDaySeconds(double s) { now_ = std::floor(now_ / 86400.0) * 86400.0 + s; }
+void VirtualClock::SetDaySeconds(double s) {
+  now_ = std::floor(now_ / 86400.0) * 86400.0 + s;
+}

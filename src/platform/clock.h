@@ -11,8 +11,9 @@ struct ClockDevice {
   // Local wall-clock time as seconds since 1970-01-01 00:00 local (UTC plus the zone offset).
   virtual double LocalEpoch() = 0;
   // Let at most `seconds` pass doing the platform's background work (serial bytes into their
-  // buffers, window events, presenting the screen). The real clock sleeps at most 5 ms; the
-  // virtual clock advances by `seconds`.
+  // buffers, window events, presenting the screen). The real clock sleeps until a descriptor it
+  // watches has input, the earliest deadline given to WakeWithin since the last idle, or
+  // `seconds`, whichever comes first; the virtual clock advances by `seconds`.
   virtual void Idle(double seconds) = 0;
   // Set the machine's clock to a UTC time; false when not allowed or not possible.
   virtual bool SetSystemTime(int year, int month, int day, int hour, int minute, int second) = 0;
@@ -38,6 +39,15 @@ void RunIdleHooks();  // the real clock's Idle calls this; the virtual clock's d
 // arrives ends the sleep at once.
 void AddIdleFd(int fd);
 void RemoveIdleFd(int fd);
+// A deadline for the next idle: it sleeps at most `seconds` from now. Routines with a timer of
+// their own (the loop's periodic steps, a key script's wait, a port's re-open, the window's
+// throttled redraw) say when they next need to run; the earliest one wins, and the idle forgets
+// them all once it has slept.
+void WakeWithin(double seconds);
+// The earliest deadline given since the last idle, in seconds from now (a large number: none).
+double WakeDeadline();
+// Real idles that slept, since the start (the benchmarks count wake-ups with it).
+long IdleWakeups();
 // The local time of a local epoch, as broken-down fields (year 4 digits, month 1-12).
 struct LocalTime {
   int year, month, day, hour, minute, second;

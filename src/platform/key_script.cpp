@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/clock.h"
 #include "platform/keymap.h"
 #include "platform/screen.h"
 #include "platform/velt_error.h"
@@ -101,7 +102,9 @@ std::vector<std::string> ReadKeyScript(const std::string& path) {
 
 KeyScript::KeyScript(std::vector<std::string> lines)
     : now(SteadySeconds), lines_(std::move(lines)) {}
-KeyScript::KeyScript(int fd) : now(SteadySeconds), fd_(fd) {}
+KeyScript::KeyScript(int fd) : now(SteadySeconds), fd_(fd) {
+  AddIdleFd(fd_);  // a line arriving ends the idle's sleep
+}
 
 bool KeyScript::NextLine(std::string& line) {
   if (fd_ < 0) {
@@ -131,6 +134,7 @@ bool KeyScript::NextLine(std::string& line) {
       pending_.append(buf, size_t(n));
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       eof_ = true;
+      RemoveIdleFd(fd_);
     } else {
       return false;
     }
@@ -148,7 +152,11 @@ std::string KeyScript::Next() {
   while (keys_.empty()) {
     if (ended_) return {};
     if (waiting_) {
-      if (now() < waitUntil_) return {};
+      const double left = waitUntil_ - now();
+      if (left > 0) {
+        WakeWithin(left);  // the idle sleeps no longer than the wait
+        return {};
+      }
       waiting_ = false;
     }
     std::string line;
@@ -180,6 +188,7 @@ std::string KeyScript::Next() {
         return {};
       case ScriptLine::Pointer:
         PushPointer(cmd->pointer);
+        WakeWithin(0);  // the rest of the script is read at the next pass
         return {};
     }
   }

@@ -2,6 +2,8 @@
 // from the endpoint; the reads the system uses come out of that buffer. Overflow drops the bytes
 // that do not fit and reports error 69 once per overflow; a vanished endpoint reports 57, is
 // closed, and is tried again every 5 s. Nothing here throws from the idle routine.
+#include "platform/serial.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "core/world.h"
 #include "platform/clock.h"
 #include "platform/ini.h"
-#include "platform/serial.h"
 #include "platform/serial_endpoint.h"
 #include "platform/velt_error.h"
 
@@ -105,8 +106,14 @@ class Channel : public SerialPort {
     if (!ep_->IsOpen()) {
       double now = CurrentClock().LocalEpoch();
       if (!ep_->Pending()) {
-        if (std::fabs(now - closedAt_) < ep_->ReopenDelay()) return;
+        const double since = std::fabs(now - closedAt_);
+        if (since < ep_->ReopenDelay()) {
+          WakeWithin(ep_->ReopenDelay() - since);
+          return;
+        }
         closedAt_ = now;
+      } else {
+        WakeWithin(0.05);  // a connection on its way: look again soon
       }
       std::string why;
       if (ep_->Reopen(&why)) {

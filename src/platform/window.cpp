@@ -2,6 +2,7 @@
 // another shape), presented from the idle routine when the page changed, at most 60 times a second;
 // keys turned into key texts (with key repeat); tones as square waves through SDL audio.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
@@ -34,6 +36,7 @@ uint64_t presentedChanges = ~uint64_t(0);
 double lastPresent = -1;
 bool cursorPhase = false;
 bool swallowText = false;
+int displayFd = -1;  // the display connection, watched by the idle so an event ends its sleep
 std::vector<uint32_t> frame(size_t(kScreenW) * kScreenH);
 
 struct WindowKeys : KeySource {
@@ -203,6 +206,14 @@ bool Open() {
   texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                               kScreenW, kScreenH);
   SDL_StartTextInput();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    displayFd = ConnectionNumber(info.info.x11.display);
+    AddIdleFd(displayFd);
+  }
+#endif
   OpenAudio();
   UseKeySource(&windowKeys);
   presentedChanges = ~uint64_t(0);
@@ -227,6 +238,7 @@ void Close() {
   if (texture) SDL_DestroyTexture(texture), texture = nullptr;
   if (renderer) SDL_DestroyRenderer(renderer), renderer = nullptr;
   if (window) SDL_DestroyWindow(window), window = nullptr;
+  if (displayFd >= 0) RemoveIdleFd(displayFd), displayFd = -1;
   SDL_Quit();
 }
 
@@ -236,7 +248,9 @@ void Pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: RequestQuit(); break;
+      case SDL_QUIT:
+        RequestQuit();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -264,7 +278,9 @@ void Pump() {
       }
       // The pointer: the renderer's logical size has already turned window pixels into picture
       // pixels (the 4:3 picture, without the bars beside it).
-      case SDL_MOUSEMOTION: MovePointer(e.motion.x, e.motion.y); break;
+      case SDL_MOUSEMOTION:
+        MovePointer(e.motion.x, e.motion.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (!MovePointer(e.button.x, e.button.y)) break;  // a click on the bars beside the picture
         if (e.button.button == SDL_BUTTON_LEFT) PushPointer({PointerEvent::Left, 0, 0});
@@ -277,7 +293,8 @@ void Pump() {
         if (dy < 0) PushPointer({PointerEvent::WheelBack, 0, 0});
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   const double now = Seconds();
@@ -288,7 +305,15 @@ void Pump() {
     presentedChanges = screen.changes;
     lastPresent = now;
     Present();
+  } else if (changed) {
+    WakeWithin(lastPresent + 1.0 / 60 - now);  // the change is shown once the frame is due
   }
+  // The text cursor blinks: the next change of phase is a deadline too.
+  if (screen.cursorShown) WakeWithin(0.25 - std::fmod(now, 0.25));
+  // Events the display sent while we drew are already read off its connection: take them now.
+  SDL_PumpEvents();
+  if (displayFd < 0 || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    WakeWithin(displayFd < 0 ? 0.005 : 0);
 }
 
 }  // namespace window_detail

@@ -21,7 +21,7 @@ TEST(CmdLine, ClassicSwitchesAndOptions) {
       {{}, true, "VLT", false, "", "", false, ""},
       {{"/B"}, true, "VLT", true, "", "", false, ""},
       {{"/b", "/abc"}, true, "ABC", true, "", "", false, ""},
-      {{"/HF"}, true, "HF", false, "", "", false, ""},    // one to three letters: the extension
+      {{"/HF"}, true, "HF", false, "", "", false, ""},  // one to three letters: the extension
       {{"/x"}, true, "X", false, "", "", false, ""},
       {{"/BB", "/B"}, true, "BB", true, "", "", false, ""},
       {{"/"}, false, "", false, "", "", false, ""},
@@ -29,8 +29,14 @@ TEST(CmdLine, ClassicSwitchesAndOptions) {
       {{"/A1C"}, false, "", false, "", "", false, ""},
       {{"--dir", "/tmp/st", "--headless"}, true, "VLT", false, "/tmp/st", "", true, ""},
       {{"--dir=/tmp/st"}, true, "VLT", false, "/tmp/st", "", false, ""},
-      {{"--port", "COM1=pty", "--port=com4=tcp:localhost:8001"}, true, "VLT", false, "",
-       "1=pty;4=tcp:localhost:8001;", false, ""},
+      {{"--port", "COM1=pty", "--port=com4=tcp:localhost:8001"},
+       true,
+       "VLT",
+       false,
+       "",
+       "1=pty;4=tcp:localhost:8001;",
+       false,
+       ""},
       {{"--port", "COM5=pty"}, false, "", false, "", "", false, ""},
       {{"--port", "COM1"}, false, "", false, "", "", false, ""},
       {{"--port", "COM1="}, false, "", false, "", "", false, ""},
@@ -72,6 +78,8 @@ TEST(CmdLine, DecodeAndTheFlags) {
   EXPECT_TRUE(o.decode);
   EXPECT_EQ(o.decodeFile, "");
   EXPECT_FALSE(ParseCommandLine({"decode", "a", "b"}, o, error));
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--quiet"}, o, error));
+  EXPECT_TRUE(o.headless && o.quiet);
   ASSERT_TRUE(ParseCommandLine({"--demo", "--screen-test", "--help", "--version",
                                 "--snapshot-on-exit", "end", "--data", "/d"},
                                o, error));
@@ -79,9 +87,9 @@ TEST(CmdLine, DecodeAndTheFlags) {
   EXPECT_EQ(o.snapshotOnExit, "end");
   EXPECT_EQ(o.data, "/d");
   // --help names every option.
-  for (const char* opt : {"/XXX", "/B", "--dir", "--data", "--port", "--headless", "--keys",
-                          "--snapshot-on-exit", "--demo", "--screen-test", "--help", "--version",
-                          "decode"})
+  for (const char* opt :
+       {"/XXX", "/B", "--dir", "--data", "--port", "--headless", "--quiet", "--keys",
+        "--snapshot-on-exit", "--demo", "--screen-test", "--help", "--version", "decode"})
     EXPECT_NE(UsageText().find(opt), std::string::npos) << opt;
 }
 

@@ -3,15 +3,19 @@
 #include <vector>
 
 #include "core/channels.h"
+#include "core/dispatch.h"
 #include "core/errors.h"
+#include "core_fixture.h"
+#include "display/geometry.h"
 #include "display/screens.h"
 #include "display/view_screen.h"
+#include "files/settings.h"
 #include "nav/nmea.h"
+#include "platform/clock.h"
 #include "platform/screen.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
 #include "transmit/timetags.h"
-#include "core_fixture.h"
 
 namespace {
 
@@ -46,6 +50,64 @@ TEST_F(MainLoopTest, HousekeepRunsEvery4Point5SecondsPlusARandomFraction) {
   // The time texts are rebuilt by it.
   Housekeep();
   EXPECT_EQ(timetags.HeardTag, "01" + Mid(TimeText(), 1, 2) + Mid(TimeText(), 4, 2) + " ");
+}
+
+// An idle pass sleeps until the first of the loop's timers is due, and never longer than half a
+// second.
+TEST_F(MainLoopTest, TheLoopSleepsUntilItsNextTimer) {
+  struct Case {
+    const char* name;
+    void (*set)();
+    double sleep;
+  } cases[] = {
+      {"the periodic service", [] { loop.NextHousekeep = DaySeconds() - 4.2f; }, 0.3},
+      {"nothing due soon", [] { loop.NextHousekeep = DaySeconds(); }, 0.5},
+      {"the GPS report hold",
+       [] {
+         tables.PendIdx = 0;
+         nav.PendTime = DaySeconds() - 2.2f;
+       },
+       0.1},
+      {"a port tried again",
+       [] {
+         chan.TncRetry = true;
+         chan.TncTriedAt = DaySeconds() - 4.8f;
+       },
+       0.2},
+      {"the readout after the keys pause",
+       [] {
+         view.ReadoutStale = kTrue;
+         keys.LastKeyTime = DaySeconds() - 0.1f;
+       },
+       0.05},
+      {"the DF unit's line", [] { cfg.Dfsp = kTrue; }, 0.5},  // no TNC channel: nothing to poll
+      {"overdue", [] { loop.NextHousekeep = DaySeconds() - 10; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorld();
+    clock.SetDaySeconds(12 * 3600);
+    loop.NextHousekeep = DaySeconds();
+    c.set();
+    EXPECT_NEAR(LoopDeadline(), c.sleep, 0.01);
+  }
+}
+
+// Headless runs say once a minute what they are doing.
+TEST_F(MainLoopTest, AProgressLineOnceAMinute) {
+  loop.Progress = true;
+  chan.PacketCount = 12;
+  testing::internal::CaptureStderr();
+  ProgressLine();  // the first a minute after start
+  clock.Advance(30);
+  ProgressLine();
+  clock.Advance(31);
+  ProgressLine();
+  const std::string at = TimeText();
+  clock.Advance(1);
+  ProgressLine();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "velt: " + at + "  packets heard 12  stations 0  messages waiting 0\n");
 }
 
 TEST_F(MainLoopTest, ATimerSetJustBeforeMidnightFiresAfterIt) {
@@ -87,9 +149,9 @@ TEST_F(MainLoopTest, TheWeatherOrDfStepRunsOnlyWhenItsConditionsHold) {
     bool wx;
     float dfUnit;
     bool dfsp, offGps;
-    const char* bytes;   // waiting on the device port
-    float sincePoll;     // seconds since the last device poll
-    bool dsr;            // DSR of the TNC port
+    const char* bytes;  // waiting on the device port
+    float sincePoll;    // seconds since the last device poll
+    bool dsr;           // DSR of the TNC port
     bool devicePolled, dfspRead;
   } cases[] = {
       {"weather station", true, 0, false, false, "12", 31, true, true, false},
@@ -140,10 +202,12 @@ TEST_F(MainLoopTest, QuitAsksAndAnyOtherKeyResumes) {
   keyQueue.Push("\r");
   LoopPass();
   int n = disp.N;
-  EXPECT_EQ(RTrim(TextRow(screen.active, n - 6)), " Hit RETURN to go back to program.  Hit Q to quit..");
+  EXPECT_EQ(RTrim(TextRow(screen.active, n - 6)),
+            " Hit RETURN to go back to program.  Hit Q to quit..");
   EXPECT_EQ(RTrim(TextRow(screen.active, n - 12)),
             " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD");
-  EXPECT_NE(TextRow(screen.active, n - 2).find("VELT HAS RESUMED PROCESSING... Enter next VELT command..."),
+  EXPECT_NE(TextRow(screen.active, n - 2)
+                .find("VELT HAS RESUMED PROCESSING... Enter next VELT command..."),
             std::string::npos);
   // Nothing waits now: no yellow prompt box around it.
   EXPECT_NE(Point(320, YPos(3) - 1), 14);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
@@ -195,7 +196,10 @@ TEST(KeyScript, HandsOutKeysAsTheProgramReads) {
   EXPECT_EQ(log, std::vector<std::string>{"snap one"});
   EXPECT_EQ(InKey(), "");  // waiting
   t = 101.9;
+  Idle(0);  // forgets older deadlines
   EXPECT_EQ(InKey(), "");
+  // The idle is told when the wait ends, so it sleeps no longer than that.
+  EXPECT_NEAR(WakeDeadline(), 0.1, 0.01);
   t = 102.1;
   EXPECT_EQ(InKey(), "\x1b");
   EXPECT_EQ(InKey(), "");
