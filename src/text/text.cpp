@@ -118,6 +118,8 @@ double Val(std::string_view s) {
 std::string Str(double x) {
   if (std::isnan(x)) return " 0";
   float f = static_cast<float>(x);
+  // Beyond single precision (a scaled telemetry value, a typed "1e99"): the largest one there is.
+  if (std::isinf(f)) return f < 0 ? "-3.402823E+38" : " 3.402823E+38";
   std::string sign = f < 0 ? "-" : " ";
   double a = std::fabs(static_cast<double>(f));
   if (a == 0) return " 0";
@@ -155,9 +157,13 @@ std::string Str(double x) {
   return sign + out;
 }
 
-std::string PrintedNum(double x) { return Str(x) + " "; }
+std::string PrintedNum(double x) {
+  return Str(x) + " ";
+}
 
-std::string WrittenNum(double x) { return Trim(Str(x)); }
+std::string WrittenNum(double x) {
+  return Trim(Str(x));
+}
 
 std::string WrittenStr(std::string_view s) {
   std::string out = "\"";
@@ -178,7 +184,9 @@ std::string LTrim(std::string_view s) {
   return std::string(s.substr(i));
 }
 
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) {
+  return LTrim(RTrim(s));
+}
 
 std::string Pad(std::string_view s, int n) {
   if (n <= 0) return {};
@@ -187,7 +195,9 @@ std::string Pad(std::string_view s, int n) {
   return out;
 }
 
-std::string Space(int n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
+std::string Space(int n) {
+  return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string();
+}
 
 std::string StringOf(int n, char c) {
   return n > 0 ? std::string(static_cast<size_t>(n), c) : std::string();
@@ -207,10 +217,18 @@ std::string LCase(std::string_view s) {
   return out;
 }
 
-std::string Chr(int code) { return std::string(1, static_cast<char>(code & 0xFF)); }
+std::string Chr(int code) {
+  return std::string(1, static_cast<char>(code & 0xFF));
+}
 
-int Asc(std::string_view s) { return s.empty() ? 0 : static_cast<unsigned char>(s[0]); }
+int Asc(std::string_view s) {
+  return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+}
 
-double Int(double x) { return std::floor(x); }
+double Int(double x) {
+  return std::floor(x);
+}
 
-int CInt(double x) { return static_cast<int>(std::nearbyint(x)); }
+int CInt(double x) {
+  return static_cast<int>(std::nearbyint(x));
+}

@@ -120,6 +120,15 @@ std::string NwsFields(const std::string& line) {
     at = next;
   }
   if (g.size() < 4) return garbled;
+  // Temperature and dew point: whole degrees, a minus allowed ("-2"); an empty or other group
+  // ("//", "M5") is no number.
+  for (int i = 0; i < 2; ++i) {
+    const std::string& t = g[static_cast<size_t>(i)];
+    int n = 0;
+    const bool neg = !t.empty() && t[0] == '-';
+    if (t.empty() || t.size() > 3 || !Digits(neg ? t.substr(1) : t, n) || Trim(t) != t)
+      return garbled;
+  }
   const std::string temp = Right("00" + g[0], 3);
   const std::string dew = Right("00" + g[1], 3);
   const std::string dir = Mid(g[2], 1, 2) + "0";

@@ -44,6 +44,8 @@ TEST_F(NwsTest, ObservationGroups) {
       {"KDENCLR1150 148/52/40", "NWS Wx garbled...                   "},            // cut short
       {"KDENCLR1150 148/52/40/27AB/999", "NWS Wx garbled...                   "},
       {"KDENCLR1150 MISSING", "NWS Wx garbled...                   "},
+      {"KDENCLR1150 148//40/2710/999", "NWS Wx garbled...                   "},  // no temperature
+      {"KDENCLR1150 148/52/M5/2710/999", "NWS Wx garbled...                   "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
