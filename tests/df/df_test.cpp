@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/core_fixture.h"
+#include "core/mainloop.h"
 #include "core/world.h"
 #include "display/geometry.h"
 #include "display/mapdraw.h"
@@ -524,6 +525,28 @@ TEST_F(DfTest, ANewBearingLeavesNoDashOfTheOldLine) {
   }
   EXPECT_GT(line, 100);
   EXPECT_EQ(ghosts, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DfTest, DsrDroppedOnTheTncPortBringsTheSharedUnitsBearing) {
+  // DFSP: the unit shares the TNC port and drops DSR when it has a bearing; the main loop then
+  // waits 4 s and reads it through the TNC port into the own record.
+  OpenTnc();
+  cfg.Dfsp = kTrue;
+  cfg.RefreshPeriod = 1;
+  nav.VehHeading = 10;
+  disp.ScreenMode = "MAP";
+  LoopPass();
+  EXPECT_EQ(Mid(tables.PList[0], 44, 1), "-");  // DSR high: nothing read
+  tnc->modemStatus = 0;
+  Send("DD");
+  const double before = DaySeconds();
+  LoopPass();
+  EXPECT_GE(DaySeconds() - before, 4);
+  EXPECT_EQ(Mid(tables.PList[0], 44, 16), "\\000/000/100/208");
 }
 
 }  // namespace
