@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/world.h"
+#include "reception/framing.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
 #include "transmit/timetags.h"
 
@@ -39,7 +43,7 @@ struct Pos {
 std::string DegText(double deg, int degDigits, char pos, char neg) {
   const char h = deg < 0 ? neg : pos;
   long t = std::lround(std::fabs(deg) * 6000.0);
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, degDigits == 2 ? "%02ld%02ld.%02ld%c" : "%03ld%02ld.%02ld%c",
                 t / 6000, t / 100 % 60, t % 100, h);
   return buf;
@@ -116,7 +120,7 @@ long TenThousandths(std::string_view t, int degDigits) {
 // "DDMM.mm" text of ten-thousandths of a minute, rounded to the hundredth, hemisphere kept.
 std::string FromTenThousandths(long v, int degDigits, char hemi) {
   const long t = (v + 50) / 100;
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, degDigits == 2 ? "%02ld%02ld.%02ld%c" : "%03ld%02ld.%02ld%c",
                 t / 6000, t / 100 % 60, t % 100, hemi);
   return buf;
@@ -369,6 +373,320 @@ int Item(std::string& line, int k) {
   return 1;
 }
 
+// --- weather
+
+// The value of a weather field: n characters of digits (a leading "-" allowed), or empty when
+// missing ("...", blanks).
+std::string WxValue(std::string_view s, size_t at, size_t n) {
+  if (at + n > s.size()) return {};
+  std::string v(s.substr(at, n));
+  for (size_t i = 0; i < n; ++i)
+    if (!Digit(v[i]) && !(i == 0 && v[i] == '-')) return {};
+  return v;
+}
+
+// Today's weather after the wind "ddd/sss" ("gGGGtTTTrRRRpPPPPPPPhHHbBBBBB", fields in any
+// order, missing ones as dots) as the record's layout: "/T" temperature, "/B" the pressure's last
+// three digits of tenths of millibars, "/R" hour rain and "/P" 24-hour rain in hundredths; gust
+// and humidity go into the comment. from: the text after the wind. Empty when it is no weather.
+std::string WxFields(std::string_view s) {
+  std::string t = "...", g, r, p, h, b;
+  size_t i = 0;
+  bool any = false;
+  while (i < s.size()) {
+    const char c = s[i];
+    size_t n = 0;
+    std::string* into = nullptr;
+    std::string skip;
+    switch (c) {
+      case 'g':
+        n = 3, into = &g;
+        break;
+      case 't':
+        n = 3, into = &t;
+        break;
+      case 'r':
+        n = 3, into = &r;
+        break;
+      case 'p':
+        n = 3, into = &p;
+        break;
+      case 'P':
+        n = 3, into = &skip;
+        break;  // rain since midnight: the record keeps 24 hours
+      case 'h':
+        n = 2, into = &h;
+        break;
+      case 'b':
+        n = 5, into = &b;
+        break;
+      case 'L':
+      case 'l':
+      case 's':
+      case '#':
+        n = 3, into = &skip;
+        break;
+      default:
+        break;
+    }
+    if (!into || i + 1 + n > s.size()) break;
+    const std::string v = WxValue(s, i + 1, n);
+    const std::string_view raw = s.substr(i + 1, n);
+    bool dots = true;
+    for (char x : raw) dots = dots && (x == '.' || x == ' ');
+    if (v.empty() && !dots) break;
+    if (!v.empty()) *into = v;
+    any = true;
+    i += 1 + n;
+  }
+  if (!any) return {};
+  std::string out = "/T" + t;
+  if (!b.empty()) out += "/B" + b.substr(2);
+  if (!r.empty()) out += "/R" + r;
+  if (!p.empty()) out += "/P" + p;
+  std::string note;
+  if (!g.empty()) note += "Gust " + g;
+  if (!h.empty()) note += std::string(note.empty() ? "" : " ") + "Hum " + (h == "00" ? "100" : h);
+  out += ' ';
+  out += note;
+  if (i < s.size()) {
+    if (!note.empty()) out += ' ';
+    out += s.substr(i);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// A weather station's position ("_" symbol code at `code`) followed by today's weather: the
+// fields after its wind rewritten.
+bool WxExtension(std::string& line, int code) {
+  if (Ch(line, code) != '_' || Ch(line, code + 4) != '/') return false;
+  const char after = Ch(line, code + 8);
+  if (after == '/' || after == '\0') return false;  // classic "/T" fields, or wind only
+  const std::string fields = WxFields(std::string_view(line).substr(static_cast<size_t>(code + 7)));
+  if (fields.empty()) return false;
+  line = Left(line, code + 7) + fields;
+  return true;
+}
+
+// Positionless weather "_MMDDHHMMc...s...g...t...": the fields of a weather station whose
+// position is known become a report at that position.
+int PositionlessWx(std::string& line, int k) {
+  const std::string_view s(line);
+  if (static_cast<int>(line.size()) < k + 17 || Ch(line, k + 10) != 'c' || Ch(line, k + 14) != 's')
+    return 0;
+  const auto& t = tables;
+  if (t.PIdx <= 0 || t.PIdx >= kListSlots || !SameKey(t.PList[t.PIdx], framing.Key) ||
+      !PositionOnGlobe(t.PList[t.PIdx]))
+    return 0;
+  auto dots = [&](int p) {
+    std::string v = Mid(line, p, 3);
+    for (char& c : v)
+      if (!Digit(c)) c = '0';
+    return v;
+  };
+  const std::string wind = dots(k + 11) + "/" + dots(k + 15);
+  const std::string fields = WxFields(s.substr(static_cast<size_t>(k + 17)));
+  const std::string& rec = t.PList[t.PIdx];
+  line = Left(line, k) + "!" + Mid(rec, 26, 8) + At(rec, 34) + Mid(rec, 35, 9) + "_" + wind +
+         (fields.empty() ? "/T..." : fields);
+  return 1;
+}
+
+// --- telemetry
+
+// "T#sss,a1,a2,a3,a4,a5,bbbbbbbb" (values of any width, five of them) as the telemetry screen
+// reads it: four three-digit values, the eight bits, then the fifth value.
+int Telemetry(std::string& line, int k) {
+  std::vector<std::string> f;
+  std::string_view s = std::string_view(line).substr(static_cast<size_t>(k + 2));
+  for (size_t at = 0;;) {
+    const size_t c = s.find(',', at);
+    f.emplace_back(s.substr(at, c == std::string_view::npos ? std::string_view::npos : c - at));
+    if (c == std::string_view::npos) break;
+    at = c + 1;
+  }
+  if (f.size() != 7 || f[0].size() > 3) return 0;
+  auto three = [](const std::string& v, std::string& out) {
+    const double x = Val(v);
+    if (v.empty() || x < 0 || x > 999.5) return false;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03ld", std::lround(x));
+    out = buf;
+    return true;
+  };
+  std::string out = Left(line, k) + "T#" + Right("000" + f[0], 3);
+  std::string v;
+  for (int i = 1; i <= 4; ++i) {
+    if (!three(f[static_cast<size_t>(i)], v)) return 0;
+    out += "," + v;
+  }
+  std::string bits = f[6].substr(0, 8);
+  for (char c : bits)
+    if (c != '0' && c != '1') return 0;
+  out += "," + bits;
+  if (three(f[5], v)) out += "," + v;
+  line.swap(out);
+  return 1;
+}
+
+// --- third-party
+
+}  // namespace
+
+int ThirdParty(std::string& line, int k) {
+  const std::string inner = Mid(line, k + 2);
+  const size_t gt = inner.find('>'), colon = inner.find(':');
+  if (gt == std::string::npos || colon == std::string::npos || gt > colon) return 0;
+  if (colon + 1 < inner.size() && inner[colon + 1] == '}') return -1;  // nested
+  const size_t destEnd = std::min(inner.find(','), colon);
+  const std::string gate = RTrim(framing.Key);
+  line = inner.substr(0, destEnd) + " via " + gate + inner.substr(colon);
+  ++translation.Count;
+  return 1;
+}
+
+namespace {
+
+// --- text
+
+// Unicode characters the screen font has, with their byte in it.
+struct Glyph {
+  uint32_t cp;
+  const char* text;
+};
+constexpr Glyph kGlyphs[] = {
+    {0xC7, "\x80"},
+    {0xFC, "\x81"},
+    {0xE9, "\x82"},
+    {0xE2, "\x83"},
+    {0xE4, "\x84"},
+    {0xE0, "\x85"},
+    {0xE5, "\x86"},
+    {0xE7, "\x87"},
+    {0xEA, "\x88"},
+    {0xEB, "\x89"},
+    {0xE8, "\x8A"},
+    {0xEF, "\x8B"},
+    {0xEE, "\x8C"},
+    {0xEC, "\x8D"},
+    {0xC4, "\x8E"},
+    {0xC5, "\x8F"},
+    {0xC9, "\x90"},
+    {0xE6, "\x91"},
+    {0xC6, "\x92"},
+    {0xF4, "\x93"},
+    {0xF6, "\x94"},
+    {0xF2, "\x95"},
+    {0xFB, "\x96"},
+    {0xF9, "\x97"},
+    {0xFF, "\x98"},
+    {0xD6, "\x99"},
+    {0xDC, "\x9A"},
+    {0xF8, "\x9B"},
+    {0xA3, "\x9C"},
+    {0xD8, "\x9D"},
+    {0xE1, "\xA0"},
+    {0xED, "\xA1"},
+    {0xF3, "\xA2"},
+    {0xFA, "\xA3"},
+    {0xF1, "\xA4"},
+    {0xD1, "\xA5"},
+    {0xAA, "\xA6"},
+    {0xBA, "\xA7"},
+    {0xBF, "\xA8"},
+    {0xAC, "\xAA"},
+    {0xBD, "\xAB"},
+    {0xBC, "\xAC"},
+    {0xA1, "\xAD"},
+    {0xAB, "\xAE"},
+    {0xA4, "\xAF"},
+    {0xDF, "\xE1"},
+    {0xB5, "\xE6"},
+    {0xB1, "\xF1"},
+    {0xF7, "\xF6"},
+    {0xB0, "\xF8"},
+    {0xB7, "\xFA"},
+    {0xB2, "\xFD"},
+    {0xA0, " "},
+    // No glyph: the nearest ASCII.
+    {0xC0, "A"},
+    {0xC1, "A"},
+    {0xC2, "A"},
+    {0xC3, "A"},
+    {0xC8, "E"},
+    {0xCA, "E"},
+    {0xCB, "E"},
+    {0xCC, "I"},
+    {0xCD, "I"},
+    {0xCE, "I"},
+    {0xCF, "I"},
+    {0xD2, "O"},
+    {0xD3, "O"},
+    {0xD4, "O"},
+    {0xD5, "O"},
+    {0xD9, "U"},
+    {0xDA, "U"},
+    {0xDB, "U"},
+    {0xDD, "Y"},
+    {0xE3, "a"},
+    {0xF5, "o"},
+    {0xFD, "y"},
+    {0xD7, "x"},
+    {0xA9, "(c)"},
+    {0xAE, "(R)"},
+    {0x2013, "-"},
+    {0x2014, "-"},
+    {0x2018, "'"},
+    {0x2019, "'"},
+    {0x201C, "\""},
+    {0x201D, "\""},
+    {0x2026, "..."},
+    {0x20AC, "EUR"},
+    {0x2022, "\xFA"},
+};
+
+// Received UTF-8 from byte `from` on as the font's bytes: one character a glyph, ASCII where
+// the font has none, "?" for any other character. Bytes that are no UTF-8 stay as they came.
+bool Utf8ToFont(std::string& s, size_t from) {
+  size_t i = from;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  if (i == s.size()) return false;
+  std::string out(s, 0, i);
+  bool changed = false;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+    if (c < 0x80 || len == 1 || i + static_cast<size_t>(len) > s.size()) {
+      out += s[i++];
+      continue;
+    }
+    uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    bool ok = true;
+    for (int j = 1; j < len; ++j) {
+      const unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(j)]);
+      ok = ok && (d & 0xC0) == 0x80;
+      cp = cp << 6 | (d & 0x3F);
+    }
+    // Overlong forms and surrogates are no characters.
+    if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+               (cp >= 0xD800 && cp <= 0xDFFF)))
+      ok = false;
+    if (!ok) {
+      out += s[i++];
+      continue;
+    }
+    const char* text = "?";
+    for (const Glyph& g : kGlyphs)
+      if (g.cp == cp) text = g.text;
+    out += text;
+    i += static_cast<size_t>(len);
+    changed = true;
+  }
+  if (changed) s.swap(out);
+  return changed;
+}
+
 }  // namespace
 
 bool SymTableChar(char c) {
@@ -383,7 +701,7 @@ bool MicEDest(std::string_view dest) {
         Digit(c) || c == 'L' || (c >= 'P' && c <= 'Z') || (i < 3 && c >= 'A' && c <= 'K');
     if (!ok) return false;
   }
-  return dest.size() == 6 || dest[6] == '-' || dest[6] == ',' || dest[6] == ':';
+  return dest.size() == 6 || dest[6] == '-' || dest[6] == ',' || dest[6] == ':' || dest[6] == ' ';
 }
 
 bool MicEInfo(std::string_view line, int k) {
@@ -420,9 +738,25 @@ int Translate(std::string& line, int gt, int& k) {
     case ')':  // item
       r = Item(line, k);
       break;
+    case '_':  // weather without a position
+      r = PositionlessWx(line, k);
+      break;
+    case 'T':  // telemetry
+      if (Ch(line, k + 2) == '#') r = Telemetry(line, k);
+      break;
     default:
       break;
   }
+  if (r < 0) return r;
+  // Weather after a position: the symbol code stands at k + 20 ("!"), k + 27 (time-stamped) or
+  // k + 36 (an object).
+  const char kind = Ch(line, k + 1);
+  const int code = kind == '!'                                          ? k + 20
+                   : kind == '@' || kind == '/'                         ? k + 27
+                   : Ch(line, k + 10) == '*' || Ch(line, k + 10) == '_' ? k + 36
+                                                                        : 0;
+  if (code && WxExtension(line, code)) r = 1;
+  if (Utf8ToFont(line, static_cast<size_t>(k))) r = 1;
   if (r > 0) ++translation.Count;
   return r;
 }

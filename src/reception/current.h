@@ -29,6 +29,11 @@ bool MicEInfo(std::string_view line, int k);
 // stored from it.
 int Translate(std::string& line, int gt, int& k);
 
+// "}" third-party: the line becomes the inner packet, heard as if directly, with the header
+// "SOURCE>DEST via GATE" (the gate is framing.Key, the sender of the outer packet): 1. 0, the
+// line left alone, for no inner packet; -1 for a nested one, of which nothing is stored.
+int ThirdParty(std::string& line, int k);
+
 // A symbol-table character of a position: "/" primary, "\" alternate, or an overlay ("0"-"9",
 // "A"-"Z") on the alternate table.
 bool SymTableChar(char c);

@@ -197,6 +197,17 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
   int gt = 0, k = 0, accept = 0;
   ParseHdr(line, key, dest2, gt, k, n, accept);
   if (accept == 0) return;
+  // A packet a gate passed on is decoded as its source sent it.
+  const int third = At(line, k + 1) == '}' ? ThirdParty(line, k) : 0;
+  if (third < 0) {
+    SetText(t.Tag, "Pos?");
+    return;
+  }
+  if (third > 0) {
+    n = static_cast<int>(line.size());
+    ParseHdr(line, key, dest2, gt, k, n, accept);
+    if (accept == 0) return;
+  }
 
   FindP(key);
   // Today's forms become the classic text; one that cannot be a right position stores nothing.

@@ -162,3 +162,89 @@ TEST_F(CurrentTest, KilledObjectsAndItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// Weather, telemetry and text in today's forms, as the records the weather display, the
+// telemetry screen and the lists read.
+TEST_F(CurrentTest, WeatherTelemetryAndTextRecords) {
+  struct Line {
+    const char* line;
+    const char* key;
+    const char* plist;  // P-List record, right-trimmed ("" = none)
+    const char* llist;  // L-List text from column 18, right-trimmed ("" = not checked)
+  };
+  const Line cases[] = {
+      {"WX1AA>APRS:!4903.50N/07201.75W_220/004g005t077r001p010P020h50b10132wRSW", "WX1AA",
+       "WX1AA     011230 !******/4903.50N/07201.75W_220/004/T077/B132/R001/P010 Gust 005", ""},
+      {"WX1AB>APRS:@092345z4903.50N/07201.75W_090/010g...t-05h00b.....", "WX1AB",
+       "WX1AB     011230 @092345z4903.50N/07201.75W_090/010/T-05 Hum 100", ""},
+      {"WX1AC>APRS:=4903.50N/07201.75W_090/010t...", "WX1AC",
+       "WX1AC     011230 !******/4903.50N/07201.75W_090/010/T...", ""},
+      // The classic fields stay as they came.
+      {"WX1AD>APRS:@092345z4903.50N/07201.75W_090/010/T077/R01", "WX1AD",
+       "WX1AD     011230 @092345z4903.50N/07201.75W_090/010/T077/R01", ""},
+      {"TL1AA>APRS:T#005,199,000,255,073,123,01101001", "TL1AA", "",
+       "T#005,199,000,255,073,01101001,123"},
+      {"TL1AB>APRS:T#MIC,1,2.5,300,4,5,11110000", "TL1AB", "",
+       "T#MIC,001,003,300,004,11110000,005"},
+      // Classic telemetry and a value out of range keep their text.
+      {"TL1AC>APRS:T#005,010,020,030,040,10100", "TL1AC", "", "T#005,010,020,030,040,10100"},
+      {"TL1AD>APRS:T#005,1000,0,0,0,0,00000000", "TL1AD", "", "T#005,1000,0,0,0,0,00000000"},
+      {"N1UTF>APRS:>Caf\xc3\xa9 25\xc2\xb0"
+       "C m\xc3\xbc"
+       "de \xe2\x80\x94 \xe4\xb8\xad \xc3(",
+       "N1UTF", "",
+       ">Caf\x82 25\xf8"
+       "C m\x81"
+       "de - ? \xc3("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    DecodeLine(c.line);
+    const int p = FindP(Pad(c.key, 10));
+    if (*c.plist) {
+      ASSERT_GT(p, 0);
+      EXPECT_EQ(RTrim(tables.PList[p]), c.plist);
+    } else {
+      EXPECT_LT(p, 1);
+    }
+    if (*c.llist) {
+      const int l = FindL(Pad(c.key, 10));
+      ASSERT_GT(l, 0);
+      EXPECT_EQ(RTrim(Mid(tables.LList[l], 18)), c.llist);
+    }
+  }
+}
+
+// Positionless weather updates a weather station whose position is known; one never placed
+// stays text.
+TEST_F(CurrentTest, PositionlessWeatherAtTheKnownPosition) {
+  DecodeLine("WX1AA>APRS:!4903.50N/07201.75W_220/004g005t077");
+  DecodeLine("WX1AA>APRS:_10090556c180s010g020t050r002p003P004h40b09900wRSW");
+  EXPECT_EQ(RTrim(tables.PList[FindP(Pad("WX1AA", 10))]),
+            "WX1AA     011230 !******/4903.50N/07201.75W_180/010/T050/B900/R002/P003 Gust 020");
+  DecodeLine("WX1AB>APRS:_10090556c180s010g020t050");
+  EXPECT_LT(FindP(Pad("WX1AB", 10)), 1);
+}
+
+// A gated packet is the inner station's, its raw header names the gate; a nested one stores
+// nothing.
+TEST_F(CurrentTest, ThirdPartyPacketsAreTheInnerStations) {
+  DecodeLine("K0GATE>APRS,WIDE2-1:}W2XYZ>APRS,TCPIP,K0GATE*:!4903.50N/07201.75W-via gate");
+  const int l = FindL(Pad("W2XYZ", 10));
+  ASSERT_GT(l, 0);
+  EXPECT_EQ(RTrim(Mid(tables.RawHdr[l], 2)), "W2XYZ>APRS via K0GATE:");
+  EXPECT_GT(FindP(Pad("W2XYZ", 10)), 0);
+  EXPECT_LT(FindP(Pad("K0GATE", 10)), 1);
+  // Mic-E through a gate keeps its destination.
+  DecodeLine("K0GATE>APRS:}K1ABG>SYTUPP,TCPIP*:`pW\x1c\x1fXI>/");
+  EXPECT_EQ(Mid(tables.PList[FindP(Pad("K1ABG", 10))], 26, 18), "3945.00N/10459.00W");
+  EXPECT_EQ(Left(DecodeLine("K0GATE>APRS:}W2XYA>APRS:}W2XYB>APRS:!4903.50N/07201.75W-"), 4),
+            "Pos?");
+  EXPECT_LT(FindP(Pad("W2XYB", 10)), 1);
+  EXPECT_LT(FindL(Pad("K0GATE", 10)), 1);
+}
+
+}  // namespace
