@@ -923,6 +923,12 @@ void EraseUnit(const std::string& rec) {
   if (marker) ShowMarker();
 }
 
+void RestoreArea(int x1, int y1, int x2, int y2) {
+  const bool marker = HideMarker();
+  RestoreBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), "");
+  if (marker) ShowMarker();
+}
+
 void DrawStations() {
   // Every station, with the present station index set as the table routines would have it.
   const bool marker = HideMarker();

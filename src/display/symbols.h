@@ -56,6 +56,9 @@ void DrwUnit(float& update, std::string& rec, float marked, const std::string& f
              int mode);
 // Takes a station's symbol, course vector and label off the map at the position its record gives.
 void EraseUnit(const std::string& rec);
+// What lies in a pixel box is drawn again after something was taken off there: the map's lines,
+// the place labels waiting for those cells, and the stations whose symbol or label meets it.
+void RestoreArea(int x1, int y1, int x2, int y2);
 // Every P-List station by DrwUnit (the full redraw).
 void DrawStations();
 // The colour DrwUnit gives a record before the update and dead-reckoning changes (steps 2-6).

@@ -2,6 +2,7 @@
 #include "display/geometry.h"
 #include "display/lists.h"
 #include "display/screens.h"
+#include "display/symbols.h"
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -70,7 +71,11 @@ void HookShow(int index) {
   const int n = disp.N;
   PrintAt(n - 3, 1, label + Left(rec, 9) + Space(24), colour, TextBg());
   if (onMap) {
-    if (t.HookCircX >= 0) Circle(t.HookCircX, t.HookCircY, 20, 0);
+    if (t.HookCircX >= 0) {
+      // The old circle comes off, and the map and stations it crossed are drawn again.
+      Circle(t.HookCircX, t.HookCircY, 20, 0);
+      RestoreArea(t.HookCircX - 21, t.HookCircY - 16, t.HookCircX + 21, t.HookCircY + 16);
+    }
     // A station without a position is shown at the map centre, where the cursor went.
     t.HookCircX = placed ? static_cast<int>(LonToX(lon)) : kScreenW / 2;
     t.HookCircY = placed ? static_cast<int>(LatToY(lat)) : disp.y0;
@@ -85,6 +90,10 @@ void HookShow(int index) {
         Pad(" HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ", 80),
         14, TextBg());
     Box(0, YPos(1), kScreenW - 1, disp.BottomEdge, 14);
+  } else if (onMap && Left(TextRow(screen.active, n), 13) == " HOOKED CMDS:") {
+    // Unhooked: the hooked commands are no longer there to use.
+    PrintAt(n, 1, Space(80), TextFg(), TextBg());
+    Box(0, YPos(1), kScreenW - 1, disp.BottomEdge, TextBg());
   }
 }
 

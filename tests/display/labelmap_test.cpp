@@ -270,6 +270,30 @@ TEST_F(LabelMapTest, ErasingAStationRestoresWhatItCovered) {
   }
 }
 
+TEST_F(LabelMapTest, TheHookingCircleComesOffWithoutACut) {
+  // The circle round a hooked station crosses a map line and the station; hooking another one
+  // takes the old circle off and draws again what it crossed.
+  MapSlot& slot = maps.Slots[size_t(maps.Slot)];
+  slot.Lat = cfg.MapLat, slot.Lon = cfg.MapLon, slot.Scale = view.Scale;
+  const int16_t pts[][2] = {{0, 3}, {-150, 2}, {150, 2}};
+  slot.Points = 3;
+  for (int i = 0; i < 3; ++i) slot.X[size_t(i + 1)] = pts[i][0], slot.Y[size_t(i + 1)] = pts[i][1];
+  const std::vector<std::string> recs = {At("N0CALL", 100, 300), At("K0AAA", 320, 180, '>')};
+  PltLinesIn(0, 0, kScreenW - 1, kScreenH - 1);
+  Draw(recs);
+  const Page before = screen.pages[size_t(screen.active)];
+  disp.ScreenMode = "MAP";
+  HookShow(1);
+  ASSERT_EQ(Point(300, 180), 10) << "the circle's left edge";
+  HookShow(0);
+  const Page& now = screen.pages[size_t(screen.active)];
+  int wrong = 0;
+  for (int y = 155; y <= 205; ++y)
+    for (int x = 290; x <= 350; ++x)
+      wrong += now.px[size_t(y) * kScreenW + x] != before.px[size_t(y) * kScreenW + x];
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(LabelMapTest, TheCursorMarkerLeavesNoRing) {
   // The marker is put on, then a station or a line is drawn where it stands; moving the cursor
   // away leaves the station or the line as it is, with no trace of the marker.

@@ -515,8 +515,10 @@ TEST_F(ListsTest, EnterOnTheMapHooksTheNearestStation) {
   PickOnMap();
   EXPECT_EQ(tables.HookIdx, b);
   EXPECT_EQ(Left(TextRow(screen.active, n - 3), 16), " Hooked K1ABC   ");
+  EXPECT_EQ(Left(TextRow(screen.active, n), 14), " HOOKED CMDS: ");
   PickOnMap();  // Enter again unhooks it
   EXPECT_EQ(tables.HookIdx, -1);
+  EXPECT_EQ(TextRow(screen.active, n), Space(80)) << "no hooked commands after unhooking";
   // Within R x 0.0008 degrees only: at range 64 that is 0.0512.
   SetCursor(39.8333f + 0.05f, 104.8333f);
   PickOnMap();
