@@ -8,6 +8,7 @@
 //           [--link PATH] [--quit-after SECONDS]
 //           [--station CALL [--reply ack|rej|none] [--delay S] [--lose N] [--retry S]
 //            [--message SECONDS:TEXT]... [--bulletin SECONDS:N:TEXT]...]
+//           [--dx-node CALL [--dx-every SECONDS]]
 //
 // Without --tty or --fd it opens a pseudo-terminal itself and prints "tnc-sim is /dev/pts/N".
 #include <fcntl.h>
@@ -85,6 +86,9 @@ struct Options {
   double retry = 30;          // seconds between copies of its own unanswered messages
   std::vector<std::pair<double, std::string>> messages;   // (seconds, text) it sends
   std::vector<std::pair<double, std::string>> bulletins;  // (seconds, "N:text") it sends
+  // A DX-cluster node heard on the air (empty call: none), one line every dxEvery seconds.
+  std::string dxNode;
+  double dxEvery = 3;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -238,6 +242,111 @@ class RemoteStation {
 };
 
 // ---------------------------------------------------------------------------------------------
+// A DX-cluster node as a monitoring TNC hears it: the lines it sends to its connected users
+// ("NODE>USER:DX de ..."): spots, announcements, WWV and WX lines, talk, the user and location
+// answers of a lookup, and its mail list. The columns are those of the usual cluster layout,
+// counted from the first character of the information field.
+
+class DxNode {
+ public:
+  DxNode(const Options& o, double t0) : call_(Upper(o.dxNode)), every_(o.dxEvery), at_(t0 + 1) {}
+  bool Active() const { return !call_.empty(); }
+  double NextTimed() const { return Active() ? at_ : 1e300; }
+
+  // The line due by now, if any (mycall: the station's, for the talk lines to it).
+  bool Due(double now, const std::string& mycall, std::string& line) {
+    if (!Active() || now < at_) return false;
+    at_ = now + every_;
+    std::string user = kUsers[n_ % kUserCount];
+    line = call_ + ">" + user + ":" + Info(mycall);
+    ++n_;
+    return true;
+  }
+
+ private:
+  static constexpr int kUserCount = 4;
+  static constexpr const char* kUsers[kUserCount] = {"K1USR", "W9USR", "N6USR", "VE3USR"};
+
+  static std::string Pad(std::string s, size_t n) {
+    s.resize(std::max(s.size(), n), ' ');
+    return s;
+  }
+  static std::string Zulu() {
+    time_t t = std::time(nullptr);
+    struct tm u;
+    gmtime_r(&t, &u);
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d%02dZ", u.tm_hour, u.tm_min);
+    return b;
+  }
+  // "DX de W3LPL:     14025.0  JA1ABC       CW 599                         1230Z": frequency
+  // ending at 24, DX call from 27, comment from 40, time at 71.
+  static std::string Spot(const std::string& spotter, const std::string& freq,
+                          const std::string& call, const std::string& comment) {
+    std::string s = Pad("DX de " + spotter + ":", 24 - std::min<size_t>(freq.size(), 17)) + freq;
+    s = Pad(Pad(s, 26) + call, 39) + comment;
+    return Pad(s, 70) + Zulu();
+  }
+  // A mail-list line: number at 1, size 9, to 19, from 29, date 35, time 42, subject 48.
+  static std::string Mail(int n, int size, const std::string& to, const std::string& from,
+                          const std::string& subject) {
+    time_t t = std::time(nullptr);
+    struct tm u;
+    gmtime_r(&t, &u);
+    char date[16];
+    std::strftime(date, sizeof date, "%d-%b", &u);
+    std::string s = Pad(Pad(std::to_string(n), 4), 8) + std::to_string(size);
+    s = Pad(Pad(Pad(Pad(s, 18) + to, 28) + from, 34) + date, 41) + Zulu();
+    return Pad(s, 47) + subject;
+  }
+
+  std::string Info(const std::string& mycall) {
+    struct SpotLine {
+      const char *spotter, *freq, *call, *comment;
+    };
+    static const SpotLine spots[] = {
+        {"W3LPL", "14025.0", "JA1ABC", "CW 599"},    {"K1TTT", "21295.0", "VK2XYZ", "SSB up 5"},
+        {"N6RO", "7005.0", "ZL1AA", "CW"},           {"VE3EJ", "50110.0", "G4ABC", "JO01 es"},
+        {"W9XYZ", "14195.0", "PY2AA", "SSB"},        {"K1TTT", "28495.0", "ZS6ABC", "loud"},
+        {"N4XX", "3505.0", "UA3ABC", "CW"},          {"W3LPL", "14260.0", "VP8ABC", "IOTA SA-002"},
+        {"K5XX", "144200.0", "W5XYZ", "EM12 tropo"}, {"VE7CC", "10110.0", "KH6ABC", "FT8"},
+        {"N6RO", "18080.0", "KL7AA", "CW"},          {"W1AW", "7025.0", "KA4ABC", "CW"},
+        {"K1TTT", "24900.0", "VE7ABC", "SSB"},       {"N4XX", "14025.0", "KG4AB", "Guantanamo"},
+        {"W9XYZ", "21025.0", "5B4AB", "CW"},         {"VE3EJ", "1825.0", "DL1ABC", "CW"},
+    };
+    constexpr int kSpots = sizeof spots / sizeof spots[0];
+    const int k = n_ % 24;
+    if (k < 16) {
+      const SpotLine& p = spots[(k + n_ / 24 * 5) % kSpots];
+      return Spot(p.spotter, p.freq, p.call, p.comment);
+    }
+    switch (k) {
+      case 16:
+        return "To ALL de W1AW: Field day starts at 1800Z";
+      case 17:
+        return "WWV de W0AAA <18>:   SFI=150, A=5, K=1, No Storms -> No Storms";
+      case 18:
+        return Pad(mycall, 6) + " de K1TTT: are you on 20m?\a";
+      case 19:
+        return "User         : W1XYZ Bob, Hartford";
+      case 20:
+        return "Location     : 41 43 N 072 43 W";
+      case 21:
+        return Mail(12 + n_ / 24, 345, "ALL", "W1AW", "Contest rules");
+      case 22:
+        return "WX de K1TTT: snow tonight, 30 cm";
+      default:
+        return Mail(13 + n_ / 24, 120, "DX", "K1TTT", "3Y0J QSL route");
+    }
+  }
+
+  std::string call_;
+  double every_;
+  double at_;
+  int n_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The TNC's settings and modes.
 
 enum class Type { Bool, Number, Text, Beacon, Unproto, Converse, Connect, Disconnect, Display };
@@ -380,6 +489,10 @@ class Tnc {
     if (out_.size() > 256 * 1024) out_.erase(0, out_.size() - 64 * 1024);
   }
   bool Pending() const { return !out_.empty(); }
+  std::string MyCall() const {
+    auto it = values_.find("MYCALL");
+    return it == values_.end() ? "" : it->second;
+  }
 
  private:
   bool On(const std::string& name) const {
@@ -717,6 +830,7 @@ void Usage(FILE* to) {
       "               [--quit-after SECONDS] [--converse]\n"
       "               [--station CALL [--reply ack|rej|none] [--delay S] [--lose N]\n"
       "                [--retry S] [--message SECONDS:TEXT]... [--bulletin SECONDS:N:TEXT]...]\n"
+      "               [--dx-node CALL [--dx-every SECONDS]]\n"
       "  --tty PATH   use this terminal (e.g. the pseudo-terminal the station opened)\n"
       "  --fd N       use an inherited descriptor\n"
       "               neither: open a pseudo-terminal and print \"tnc-sim is /dev/pts/N\"\n"
@@ -737,7 +851,10 @@ void Usage(FILE* to) {
       "  --lose N     the first N copies of each message never reach it (default 0)\n"
       "  --retry S    seconds between copies of its own unanswered messages (default 30)\n"
       "  --message    SECONDS:TEXT  a message from it to MYCALL, sent until acknowledged\n"
-      "  --bulletin   SECONDS:N:TEXT  a bulletin BLNn from it\n");
+      "  --bulletin   SECONDS:N:TEXT  a bulletin BLNn from it\n"
+      "  --dx-node    play a DX-cluster node with this callsign: spots, announcements, WWV,\n"
+      "               talk, user locations and mail-list lines, as monitor lines\n"
+      "  --dx-every S seconds between its lines (default 3)\n");
 }
 
 bool SetRaw(int fd) {
@@ -816,6 +933,12 @@ int main(int argc, char** argv) {
     } else if (opt == "--retry") {
       o.retry = std::atof(val.c_str());
       if (o.retry <= 0) return bad("bad retry time for");
+    } else if (opt == "--dx-node") {
+      o.dxNode = val;
+      if (o.dxNode.empty() || o.dxNode.size() > 9) return bad("bad callsign for");
+    } else if (opt == "--dx-every") {
+      o.dxEvery = std::atof(val.c_str());
+      if (!(o.dxEvery > 0)) return bad("bad interval for");
     } else if (opt == "--message" || opt == "--bulletin") {
       size_t colon = val.find(':');
       if (colon == std::string::npos) return bad("SECONDS:TEXT for");
@@ -903,6 +1026,7 @@ int main(int argc, char** argv) {
   gLog.Line(std::string("start ") + (o.kam ? "KAM" : "TAPR") + " on " + shownPath);
   double t0 = Now();
   RemoteStation station(o, t0);
+  DxNode node(o, t0);
   Tnc tnc(fd, o, &station);
   trafficgen::Event next;
   bool haveNext = source && source->Next(next);
@@ -919,6 +1043,8 @@ int main(int argc, char** argv) {
       tnc.Connect(o.connectCall);
       connectDone = true;
     }
+    std::string nodeLine;
+    if (node.Due(now, tnc.MyCall(), nodeLine)) tnc.Heard(nodeLine);
     tnc.Tick(now);
     tnc.Flush();
 
@@ -926,6 +1052,7 @@ int main(int argc, char** argv) {
     if (haveNext) wake = std::min(wake, t0 + next.at / o.speed);
     if (!connectDone) wake = std::min(wake, t0 + o.connectAt);
     wake = std::min(wake, tnc.NextTimed());
+    wake = std::min(wake, node.NextTimed());
     if (o.quitAfter >= 0) wake = std::min(wake, t0 + o.quitAfter);
     int timeout = wake > 1e299 ? 1000 : static_cast<int>(std::max(0.0, (wake - now) * 1000) + 1);
     if (timeout > 1000) timeout = 1000;
