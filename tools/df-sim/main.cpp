@@ -25,14 +25,10 @@
 #include <random>
 #include <string>
 
+#include "../common/terminal.h"
 #include "../traffic-gen/options.h"
 
 namespace {
-
-volatile sig_atomic_t gStop = 0;
-void OnSignal(int) {
-  gStop = 1;
-}
 
 double Now() {
   using namespace std::chrono;
@@ -95,15 +91,6 @@ std::string Encode(const std::string& kind, double rel) {
   }
   const int step = int(std::lround(rel / 22.5)) % 16;
   return std::string(1, char('@' + step));
-}
-
-bool SetRaw(int fd) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return false;
-  cfmakeraw(&t);
-  cfsetispeed(&t, B9600);
-  cfsetospeed(&t, B9600);
-  return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
 }  // namespace
@@ -169,46 +156,16 @@ int main(int argc, char** argv) {
   const double rel =
       (o.fox ? BearingTo(o.fromLat, o.fromLon, o.foxLat, o.foxLon) : o.bearing) - o.heading;
 
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-
-  int fd = -1, keepSlave = -1;
-  if (!o.tty.empty()) {
-    fd = open(o.tty.c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0) {
-      std::fprintf(stderr, "df-sim: cannot open %s: %s\n", o.tty.c_str(), std::strerror(errno));
-      return 1;
-    }
-    SetRaw(fd);
-  } else {
-    fd = posix_openpt(O_RDWR | O_NOCTTY);
-    const char* name = fd >= 0 && grantpt(fd) == 0 && unlockpt(fd) == 0 ? ptsname(fd) : nullptr;
-    if (!name) {
-      std::fprintf(stderr, "df-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
-      return 1;
-    }
-    // Our own hold on the other side, so a station that reopens it never leaves us at its end.
-    keepSlave = open(name, O_RDWR | O_NOCTTY);
-    if (keepSlave >= 0) SetRaw(keepSlave);
-    if (!o.link.empty()) {
-      unlink(o.link.c_str());
-      if (symlink(name, o.link.c_str()) != 0)
-        std::fprintf(stderr, "df-sim: cannot link %s: %s\n", o.link.c_str(), std::strerror(errno));
-    }
-    std::printf("df-sim is %s\n", name);
-    std::fflush(stdout);
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  simterm::CatchStopSignals();
+  int keepSlave = -1;
+  const int fd = simterm::OpenTerminal("df-sim", o.tty, o.link, 9600, keepSlave);
+  if (fd < 0) return 1;
 
   std::mt19937 rng(o.seed);
   std::uniform_real_distribution<double> off(-o.spread, o.spread);
   const double t0 = Now();
   double next = t0;
-  while (!gStop) {
+  while (!simterm::gStop) {
     const double now = Now();
     if (o.quitAfter >= 0 && now - t0 >= o.quitAfter) break;
     if (now >= next) {

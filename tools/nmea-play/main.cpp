@@ -25,15 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "../common/terminal.h"
 #include "../traffic-gen/options.h"
 #include "schedule.h"
 
 namespace {
-
-volatile sig_atomic_t gStop = 0;
-void OnSignal(int) {
-  gStop = 1;
-}
 
 double Now() {
   using namespace std::chrono;
@@ -60,16 +56,6 @@ void Usage(std::FILE* f) {
                "  --log FILE   append what the station sends back\n"
                "  --link PATH  also make PATH a symbolic link to the pseudo-terminal\n"
                "  --quit-after S  stop after S seconds\n");
-}
-
-bool SetRaw(int fd, double baud) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return false;
-  cfmakeraw(&t);
-  speed_t s = baud >= 38400 ? B38400 : baud >= 19200 ? B19200 : baud >= 9600 ? B9600 : B4800;
-  cfsetispeed(&t, s);
-  cfsetospeed(&t, s);
-  return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
 std::vector<std::string> ReadLines(const std::string& path, bool& ok) {
@@ -138,42 +124,10 @@ int main(int argc, char** argv) {
   std::stable_sort(events.begin(), events.end(),
                    [](const auto& a, const auto& b) { return a.at < b.at; });
 
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-
-  // The terminal: given by path, or a pseudo-terminal of our own (its other side kept open too,
-  // so a station that closes and reopens it never makes us read end-of-file).
-  int fd = -1, keepSlave = -1;
-  if (!o.tty.empty()) {
-    fd = open(o.tty.c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0) {
-      std::fprintf(stderr, "nmea-play: cannot open %s: %s\n", o.tty.c_str(), std::strerror(errno));
-      return 1;
-    }
-    SetRaw(fd, o.baud);
-  } else {
-    fd = posix_openpt(O_RDWR | O_NOCTTY);
-    const char* name = fd >= 0 && grantpt(fd) == 0 && unlockpt(fd) == 0 ? ptsname(fd) : nullptr;
-    if (!name) {
-      std::fprintf(stderr, "nmea-play: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
-      return 1;
-    }
-    keepSlave = open(name, O_RDWR | O_NOCTTY);
-    if (keepSlave >= 0) SetRaw(keepSlave, o.baud);
-    if (!o.link.empty()) {
-      unlink(o.link.c_str());
-      if (symlink(name, o.link.c_str()) != 0)
-        std::fprintf(stderr, "nmea-play: cannot link %s: %s\n", o.link.c_str(),
-                     std::strerror(errno));
-    }
-    std::printf("nmea-play is %s\n", name);
-    std::fflush(stdout);
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  simterm::CatchStopSignals();
+  int keepSlave = -1;
+  const int fd = simterm::OpenTerminal("nmea-play", o.tty, o.link, o.baud, keepSlave);
+  if (fd < 0) return 1;
   std::FILE* log = o.log.empty() ? nullptr : std::fopen(o.log.c_str(), "ab");
 
   const double byteTime = 10.0 / o.baud;  // start bit, 8 data bits, stop bit
@@ -184,7 +138,7 @@ int main(int argc, char** argv) {
   double wireAt = t0;  // when the next byte of `wire` is due
   const double span = events.empty() ? 0 : events.back().at + 1;
 
-  while (!gStop) {
+  while (!simterm::gStop) {
     double now = Now();
     if (o.quitAfter >= 0 && now - t0 >= o.quitAfter) break;
     // Sentences whose time has come join the line.
@@ -226,7 +180,7 @@ int main(int argc, char** argv) {
     }
   }
   // At the log's end the last bytes still go out; told to stop, nothing waits for a listener.
-  if (!gStop) tcdrain(fd);
+  if (!simterm::gStop) tcdrain(fd);
   if (log) std::fclose(log);
   if (!o.link.empty() && o.tty.empty()) unlink(o.link.c_str());
   if (keepSlave >= 0) close(keepSlave);
