@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/channels.h"
 #include "messaging/mail.h"
 #include "messaging/messages.h"
 #include "transmit/xmt_fixture.h"
@@ -51,6 +52,20 @@ TEST_F(TlmTest, DefinitionsFromMailAndOwnLinesScaleTheValues) {
   EXPECT_EQ(Row(7), "002 1200 50       10       0      10     1      ...    ...    on     x    y");
   EXPECT_EQ(Row(8),
             "001 1200 5        -20      30     40     16     open   shut   ...    ...  ...");
+}
+
+TEST_F(TlmTest, ReportsHeardOnTheAirAndWhileTheScreenIsShown) {
+  chan.Tnc = port;
+  port->in = "W1TLM>APRS:T#007,001,002,003,004,11111\r";
+  PollTnc();
+  TlmScreen(true);
+  EXPECT_EQ(Row(7), "007 1200 1        2        3      4      4      on     on     on     on   on");
+  // The next report comes on top while the screen is up.
+  port->in = "W1TLM>APRS:T#008,005,006,007,008,00000\r";
+  PollTnc();
+  EXPECT_EQ(Row(7),
+            "008 1200 5        6        7      8      8      ...    ...    ...    ...  ...");
+  EXPECT_EQ(Left(Row(8), 8), "007 1200");
 }
 
 }  // namespace
