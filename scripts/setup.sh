@@ -21,7 +21,7 @@ cd "$root"
 jobs="${VELT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth direwolf gpsd gpsd-clients)
 
 # Only the packages that are not installed yet.
 missing=()

@@ -98,6 +98,7 @@ void OpenDeviceChannel() {
 
 void RetryChannels() {
   if (std::string note = TakeEndpointNote(); !note.empty()) ShowNote(note, 14);
+  if (std::string note = TakeEndpointNote(); !note.empty()) ShowNote(note, 14);
   if (!chan.Tnc && chan.TncRetry && Since(chan.TncTriedAt) >= 5) {
     chan.TncTriedAt = DaySeconds();
     chan.Tnc = TryAgain(chan.TncSettings, kTncBufferLength);

@@ -52,6 +52,14 @@ class TextTncEmulator {
     std::string text;
   };
   void Input(std::string_view bytes, std::string* reply, std::vector<Line>& converse);
+  // The modem came back after a restart: in command mode on the VHF port, as a TNC powers up
+  // (MYCALL and UNPROTO are kept: they live here, not in the modem).
+  void Restart() {
+    line_.clear();
+    converse_ = false;
+    hf_ = false;
+    portSwitch_ = 0;
+  }
   const std::string& MyCall() const { return myCall_; }
   const std::string& Dest() const { return dest_; }
   const std::vector<std::string>& Via() const { return via_; }

@@ -86,9 +86,9 @@ class KissEndpoint : public SerialEndpoint {
     kissBad += reader_.Bad() - badBefore;
     for (const auto& f : frames) {
       std::string line;
-      if (Ax25ToMonitor(f.ax25, &line))
+      if (Ax25ToMonitor(f.ax25, &line)) {
         out += line + "\r\n";
-      else
+      } else
         ++kissBad;
     }
     return alive;
@@ -124,6 +124,7 @@ class KissEndpoint : public SerialEndpoint {
     if (!ok) return false;
     backoff_.Reset();
     reader_ = KissReader{};
+    tnc_.Restart();
     // A hardware TNC is told to start KISS framing with its own text commands ("KISS ON |
     // RESTART" sends two lines).
     if (hardware_ && !init_.empty()) {
@@ -219,6 +220,7 @@ class AprsIsEndpoint : public SerialEndpoint {
     if (!ok) return false;
     backoff_.Reset();
     partial_.clear();
+    tnc_.Restart();
     loggedIn_ = false;
     SetVerified(false);
     return true;

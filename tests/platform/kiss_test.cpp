@@ -280,9 +280,14 @@ TEST_F(EndpointTest, KissTcpActsAsTextTncAndReconnectsWithGrowingDelay) {
     usleep(1000);
   }
   EXPECT_EQ(port->Opens(), opensBefore + 1);
+  // Back in command mode, as a TNC after power-up: a command line sent before the station's
+  // Ctrl-C (lost while the link was down) never goes out as a packet.
+  port->Write("MYCALL N1ABC\rK\r>after\r");
+  ASSERT_TRUE(MonitorToAx25("N1ABC", "APVELT", {"WIDE1-1"}, ">after", &f1));
+  EXPECT_EQ(ReadFdBytes(peer, KissWrap(2, f1).size()), KissWrap(2, f1));
   ASSERT_EQ(send(peer, heard.data(), heard.size(), 0), static_cast<ssize_t>(heard.size()));
-  PumpUntilLine(*port, "N1ABC-3>APRS:>hi\r\n");
-  EXPECT_EQ(port->Read(port->Waiting()), "N1ABC-3>APRS:>hi\r\n");
+  PumpUntilLine(*port, "\r\ncmd:\r\nN1ABC-3>APRS:>hi\r\n");
+  EXPECT_EQ(port->Read(port->Waiting()), "\r\ncmd:\r\nN1ABC-3>APRS:>hi\r\n");
   close(peer);
 }
 

@@ -18,9 +18,11 @@
 
 class ChildProcess {
  public:
-  explicit ChildProcess(const std::vector<std::string>& args) {
-    int p[2];
+  // `withInput`: its stdin is a pipe the test writes with Input() (else it inherits the test's).
+  explicit ChildProcess(const std::vector<std::string>& args, bool withInput = false) {
+    int p[2], in[2] = {-1, -1};
     if (pipe2(p, O_CLOEXEC) != 0) return;
+    if (withInput && pipe2(in, O_CLOEXEC) != 0) return;
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
     for (std::string& a : copy) argv.push_back(a.data());
@@ -28,15 +30,33 @@ class ChildProcess {
     pid_ = fork();
     if (pid_ == 0) {
       dup2(p[1], 1);
+      if (in[0] >= 0) dup2(in[0], 0);
       execv(argv[0], argv.data());
       _exit(127);
     }
     close(p[1]);
     out_ = p[0];
+    if (in[0] >= 0) close(in[0]);
+    in_ = in[1];
   }
   ~ChildProcess() {
     Stop();
     if (out_ >= 0) close(out_);
+    CloseInput();
+  }
+  // Writes all of `bytes` to its stdin; false when it is gone.
+  bool Input(const std::string& bytes) {
+    size_t done = 0;
+    while (in_ >= 0 && done < bytes.size()) {
+      ssize_t n = write(in_, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return in_ >= 0;
+  }
+  void CloseInput() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
   }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -93,6 +113,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
   std::string buf_;
 };
 
