@@ -57,7 +57,7 @@ TEST(MkNws, KeepsNorthWestSitesInDegreesAndMinutes) {
       std::string(VELT_BINARY_DIR) + "/mknws --in " + in + " --out " + out + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(dir.Get("SYSTEM/NWSposns.dat"),
-            "KDEN   3952 10440  Denver International Airport, CO, United States\r\n"
+            "KDEN   3952 10440  Denver International Airport, CO\r\n"
             "EGLL   5128 00028  London Heathrow, United Kingdom\r\n"
             "KBJC   3955 10507  Broomfield / Jeffco, CO, Mexico\r\n");
   // The station reads them back around Denver.

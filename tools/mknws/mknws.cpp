@@ -88,7 +88,14 @@ bool ReadSites(const std::string& path, std::vector<Site>& sites) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
-    if (key == "description") cur.place = value;
+    if (key == "description") {
+      // The record keeps about 28 characters of the place: the country of most sites goes.
+      cur.place = value;
+      const std::string us = ", United States";
+      if (cur.place.size() > us.size() &&
+          cur.place.compare(cur.place.size() - us.size(), us.size(), us) == 0)
+        cur.place.erase(cur.place.size() - us.size());
+    }
     if (key == "location") {
       double la = 0, lo = 0;
       if (std::sscanf(value.c_str(), " ( %lf , %lf )", &la, &lo) == 2) {
