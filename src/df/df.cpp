@@ -129,8 +129,16 @@ void DfPlotsOff() {
 
 void BeamHourCheck() {
   if (df.BeamTime == 0 || std::fabs(DaySeconds() - df.BeamTime) <= 10800) return;
-  SetMid(tables.PList[0], 45, "Beam heading canceled after 3 hours");
   df.BeamTime = 0;
+  // Only a typed bearing still standing is cancelled: one replaced since (a unit reading, an omni
+  // report, a new position) is not overwritten. Through the table update, so the line goes.
+  std::string rec = Pad(tables.PList[0], kPListWidth);
+  if (Mid(rec, 44, 1) != "\\" || Mid(rec, 60, 9) != "/BRG/QAL/") return;
+  SetMid(rec, 45, "Beam heading canceled after 3 hours");
+  const int saved = tables.PIdx;
+  tables.PIdx = 0;
+  ApplyPosit(rec);
+  tables.PIdx = saved;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,7 +335,9 @@ void DfEntry(std::string& rec) {
     // A bearing report carries a course/speed before it; a fixed station's is 000/000.
     if (Mid(rec, 48, 1) != "/") SetMid(rec, 45, "000/000");
     SetMid(rec, 52, Pad("/" + brg + "/" + nrq + "/BRG/QAL/", 29));
-    if (OneKey("(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)") != "P") {
+    // The timer cancels the own station's bearing; an object's bearing stays until edited.
+    const bool own = Left(rec, 10) == Left(Pad(tables.PList[0], 10), 10);
+    if (OneKey("(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)") != "P" && own) {
       df.BeamTime = DaySeconds();
       if (df.BeamTime == 0) df.BeamTime = 0.01f;  // midnight itself still runs the timer
     }

@@ -265,6 +265,23 @@ TEST_F(DfTest, TemporaryBearingCancelledAfterThreeHours) {
     EXPECT_EQ(Mid(tables.PList[0], 45, 35) == "Beam heading canceled after 3 hours", c.cancelled);
     EXPECT_EQ(df.BeamTime == 0, c.cancelled || c.entered == 0);
   }
+  // A typed bearing replaced since (a unit reading, a position with a comment) stays as it is.
+  for (const std::string& rec : {Own("000/000/190/808/DFKIT DF", '\\'), Own("home station")}) {
+    SCOPED_TRACE(rec);
+    tables.PList[0] = rec;
+    df.BeamTime = 12 * 3600;
+    clock.SetDaySeconds(20 * 3600);
+    HourTick();
+    EXPECT_EQ(tables.PList[0], rec);
+    EXPECT_EQ(df.BeamTime, 0);
+  }
+  // An object's bearing starts no timer: the cancel is the own station's.
+  tables.PList[0] = Own("home station");
+  std::string obj = Pad("FOX1      221200 +221200z3945.00N/10459.40W\\object", 80);
+  keyQueue.Type("300\r7T\r");
+  DfEntry(obj);
+  EXPECT_EQ(Mid(obj, 53, 7), "300/907");
+  EXPECT_EQ(df.BeamTime, 0);
 }
 
 TEST_F(DfTest, UnitReadings) {
