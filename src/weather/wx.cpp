@@ -27,6 +27,12 @@
 WeatherState weather;
 VELT_RESET_HOOK(weather = WeatherState{};);
 
+std::string WxZeros(long n, int width) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%0*ld", width, n);
+  return Right(buf, width);
+}
+
 namespace {
 
 constexpr char kDegree = static_cast<char>(248);
@@ -41,16 +47,9 @@ int Hex(const std::string& s, int pos) {
   return 0;
 }
 
-// n zero-filled to `width` digits ("%03d"), kept to that width.
-std::string Zeros(long n, int width) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%0*ld", width, n);
-  return Right(buf, width);
-}
-
 // The instrument's temperature: "-" and two digits below zero (-5 gives "-05").
 std::string InstrumentTemp(int t) {
-  return t < 0 ? "-" + Zeros(-t, 2) : Zeros(t, 3);
+  return t < 0 ? "-" + WxZeros(-t, 2) : WxZeros(t, 3);
 }
 
 int TenMinutePeriod() {
@@ -79,8 +78,8 @@ std::string RainHistory(int32_t counter) {
     return "";
   }
   // Three digits are what the field holds: 9.99 inches at most.
-  std::string field = "/R" + Zeros(std::min<int32_t>(hourRain, 999), 3);
-  if (dayRain != 0) field += "/P" + Zeros(std::min<int32_t>(dayRain, 999), 3);
+  std::string field = "/R" + WxZeros(std::min<int32_t>(hourRain, 999), 3);
+  if (dayRain != 0) field += "/P" + WxZeros(std::min<int32_t>(dayRain, 999), 3);
   if (w.TenMin[7] != period) {
     w.TenMin[std::clamp<int32_t>(w.TenMin[7], 0, 5)] = counter;
     w.TenMin[7] = period;
@@ -109,13 +108,13 @@ void WxParse(const std::string& line, std::string& text, float gauge) {
   std::string rain;
   const int m = static_cast<int>(gauge);
   if (m == 99) {
-    rain = "/r" + Zeros(counter, 4);
+    rain = "/r" + WxZeros(counter, 4);
   } else if (m == 100 || m == 10) {
     counter = static_cast<int32_t>(Int(100.0 / m * counter));
     rain = RainHistory(counter);
   }
   if (dir == 0) dir = 360;  // the instrument reports north as 360
-  text = "_" + Zeros(dir, 3) + "/" + Zeros(speed, 3) + "/T" + InstrumentTemp(temp) + rain +
+  text = "_" + WxZeros(dir, 3) + "/" + WxZeros(speed, 3) + "/T" + InstrumentTemp(temp) + rain +
          "/U-II(auto)        ";
 }
 

@@ -47,5 +47,8 @@ void WxAlarms();
 // The wind alarm limit that switches the error handler off (errors then end the program).
 constexpr float kWxDebugWind = 911;
 
+// n zero-filled to `width` digits ("%03d"), kept to that width: the weather fields' numbers.
+std::string WxZeros(long n, int width);
+
 // W: the WX cmds menu.
 void WxCmds();

@@ -21,12 +21,6 @@
 
 namespace {
 
-std::string Zeros(long n, int width) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%0*ld", width, n);
-  return Right(buf, width);
-}
-
 // The last `width` characters of "000" + the number; a minus in the second place of a
 // three-character field takes a blank before it (-5 gives " -5", -12 gives "-12").
 std::string Filled(long n, int width) {
@@ -96,7 +90,7 @@ void WxEntry() {
   std::string a = AskNumber("Enter Wind direction");
   double d = Val(a);
   if (d > 360 || d < 0) d = 0;
-  const std::string dirText = "_" + Zeros(static_cast<long>(Int(d)), 3);
+  const std::string dirText = "_" + WxZeros(static_cast<long>(Int(d)), 3);
   // Wind speed, in km/h when it ends with K.
   a = AskNumber("Enter Wind speed in MPH (end with K if KPH)");
   double mph = std::fabs(Val(a));
@@ -104,7 +98,7 @@ void WxEntry() {
     cfg.WxMetric = kTrue;
     mph = Int(std::fabs(Val(a)) / 1.61 + 0.5);
   }
-  const std::string speedText = "/" + Zeros(std::min<long>(static_cast<long>(Int(mph)), 999), 3);
+  const std::string speedText = "/" + WxZeros(std::min<long>(static_cast<long>(Int(mph)), 999), 3);
   // Temperature, in Celsius when it ends with C or the display is metric already.
   std::string temp = AskNumber("Enter Temperature in F (end with C if Celsius)");
   if (EndsWithLetter(temp, 'C')) cfg.WxMetric = kTrue;
