@@ -11,6 +11,7 @@
 #include "messaging/messages.h"
 #include "nav/nmea.h"
 #include "reception/decode.h"
+#include "reception/dx.h"
 #include "reception/framing.h"
 #include "reception/station_tables.h"
 #include "text/text.h"
@@ -40,6 +41,8 @@ void CheckTables() {
   for (int i = 1; i <= m.InCount; ++i) Check(m.InLine[i].size() <= 9 + kMsgTextMax);
   for (int i = 1; i <= m.BltnCount; ++i) Check(m.Bulletin[i].size() <= 80);
   Check(mail.Idx >= 0 && mail.Idx <= 23);
+  Check(dx.MailCount >= 0 && dx.MailCount < kListSlots);
+  for (int i = 1; i <= dx.MailCount; ++i) Check(t.RawHdr[i].size() == kPListWidth);
   for (const std::string& l : mail.Lines) Check(l.size() <= 80);
 }
 
@@ -54,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nav = NavState{};
   msgs = MsgTables{};
   mail = MailRing{};
+  dx.MailCount = 0;
+  dx.PendingUser = "xxxx";
   timetags.HeardTag = "011230 ";
   timetags.TimeTag = "@011230z";
   DefaultOwnStation();
