@@ -193,7 +193,10 @@ class AprsIsEndpoint : public SerialEndpoint {
       AprsIsLineResult r = ReadAprsIsLine(line, call_);
       if (!r.packet.empty()) out += r.packet + "\r\n";
       if (!r.note.empty()) notes.push_back(r.note);
-      if (r.logresp) SetVerified(r.verified && passcode_ != "-1");
+      if (r.logresp) {
+        SetVerified(r.verified && passcode_ != "-1");
+        if (!verified_) notes.push_back(kReceiveOnlyNote);
+      }
     }
     partial_.erase(0, start);
     if (partial_.size() > 4096) partial_.clear();  // no line is this long
@@ -309,8 +312,10 @@ class GpsdEndpoint : public SerialEndpoint {
 
 }  // namespace
 
-void SetStationIdentitySource(StationIdentity (*source)()) {
+StationIdentitySource SetStationIdentitySource(StationIdentitySource source) {
+  StationIdentitySource was = identitySource;
   identitySource = source;
+  return was;
 }
 
 std::string AprsIsDefaultFilter(double lat, double lonEast) {
@@ -392,6 +397,10 @@ int KissBadFrames() {
 bool IsEmulatedTnc(std::string_view endpoint) {
   std::string e = Lower(endpoint);
   return e.rfind("kiss:", 0) == 0 || e.rfind("aprsis:", 0) == 0;
+}
+
+bool IsAprsIsEndpoint(std::string_view endpoint) {
+  return Lower(endpoint).rfind("aprsis:", 0) == 0;
 }
 
 std::unique_ptr<SerialEndpoint> MakeKissEndpoint(std::unique_ptr<SerialEndpoint> inner,

@@ -13,7 +13,9 @@ struct StationIdentity {
   std::string call;
   double lat = 0, lonEast = 0;
 };
-void SetStationIdentitySource(StationIdentity (*source)());
+// Returns the source it replaces.
+using StationIdentitySource = StationIdentity (*)();
+StationIdentitySource SetStationIdentitySource(StationIdentitySource source);
 
 // "r/LAT/LON/100" with the longitude east positive, one decimal place is enough for 100 km.
 std::string AprsIsDefaultFilter(double lat, double lonEast);
@@ -45,3 +47,4 @@ std::string TakeEndpointNote();
 int KissBadFrames();
 // The TNC endpoint text names a KISS modem or APRS-IS: no TNC beacon, nothing to hand back.
 bool IsEmulatedTnc(std::string_view endpoint);
+bool IsAprsIsEndpoint(std::string_view endpoint);

@@ -11,6 +11,7 @@
 #include "messaging/messages.h"
 #include "nav/nmea.h"
 #include "platform/clock.h"
+#include "platform/net_endpoints.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "reception/framing.h"
@@ -128,10 +129,10 @@ void XmtPanel() {
   }
   if (On(cfg.Timesync)) PrintAt(1, 17, " WAITING FOR NEXT GPS TIME... ", TextFg(), TextBg());
   // Digipeat watch: 12 s after a packet went out through a digipeater, it should have been heard
-  // back; one warning per packet.
+  // back; one warning per packet. Not on APRS-IS: nothing is digipeated there.
   const std::string& last = tnc.LastPath;
-  if (now - sched.LastNotice > 12 && On(cfg.XmtOn) && tncUsed && last.size() >= 8 &&
-      Mid(last, 6, 4) != "GATE") {
+  if (now - sched.LastNotice > 12 && On(cfg.XmtOn) && tncUsed &&
+      !IsAprsIsEndpoint(chan.Tnc->Endpoint()) && last.size() >= 8 && Mid(last, 6, 4) != "GATE") {
     sched.LastNotice = now + 900;
     if (now - sched.LastHeardBack > 18 && !On(cfg.MeteorScatter)) {
       PrintAt(disp.N, 1, Pad(" VELT did not see a DIGIpeat of your last packet...  ", 80), TextFg(),

@@ -12,6 +12,7 @@
 #include "platform/net_endpoints.h"
 #include "platform/serial.h"
 #include "platform/velt_error.h"
+#include "support/aprsis_server.h"
 #include "support/temp_station.h"
 
 using namespace std::string_literals;
@@ -322,6 +323,80 @@ TEST(AprsIs, LinesFromTheServer) {
   EXPECT_EQ(
       AprsIsLogin("N1ABC", "12345", "r/1.0/2.0/100"),
       std::string("user N1ABC pass 12345 vers VELT ") + VELT_VERSION + " filter r/1.0/2.0/100");
+}
+
+}  // namespace
+
+namespace {
+
+StationIdentity TestIdentity() {
+  return {"N1ABC", 39.76, -104.99};
+}
+
+// Pumps the idle routine until `done` holds (at most about 2 s).
+template <typename F>
+bool PumpFor(F done) {
+  for (int i = 0; i < 2000; ++i) {
+    if (done()) return true;
+    Idle(0);
+    usleep(1000);
+  }
+  return done();
+}
+
+TEST_F(EndpointTest, AprsIsLoginReceiveOnlyUntilVerifiedAndReconnect) {
+  StationIdentitySource was = SetStationIdentitySource(&TestIdentity);
+  dir.Put("velt.ini", "[aprsis]\r\npasscode = 12345\r\n");
+  AprsIsServer server("12345");
+  std::string endpoint = "aprsis:127.0.0.1:" + std::to_string(server.Port());
+  SetPortEndpoint(1, endpoint);
+  auto port = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", 4096);
+  EXPECT_EQ(port->Endpoint(), endpoint);
+  ASSERT_TRUE(server.Accept());
+  Idle(0);  // the first pass logs in
+  EXPECT_EQ(server.Login(false), std::string("user N1ABC pass 12345 vers VELT ") + VELT_VERSION +
+                                     " filter r/39.8/-105.0/100");
+  // No answer yet: receive only, and a converse line goes nowhere.
+  EXPECT_TRUE(AprsIsReceiveOnly());
+  port->Write("\x03MYCALL N1ABC\rUN APRS VIA WIDE2-2\rK\r>too early\r");
+  EXPECT_TRUE(server.Quiet(50));
+  ASSERT_TRUE(server.Send("# logresp N1ABC verified, server TEST\r\n"));
+  ASSERT_TRUE(PumpFor([] { return !AprsIsReceiveOnly(); }));
+  EXPECT_NE(TakeEndpointNote().find("logresp N1ABC verified"), std::string::npos);
+  // Own packets go out with TCPIP* for the path, never the radio path.
+  port->Write(">status\r");
+  EXPECT_EQ(server.Line(), "N1ABC>APRS,TCPIP*:>status");
+  // Keep-alives are dropped; the q-construct and the gate go from the path.
+  port->Read(port->Waiting());
+  ASSERT_TRUE(
+      server.Send("# aprsc keepalive 25 Dec 2026\r\nK2XYZ>APRS,WIDE1-1,qAR,K2GATE:>hi\r\n"));
+  ASSERT_TRUE(PumpFor([&] { return port->Waiting() >= 24; }));
+  EXPECT_EQ(port->Read(port->Waiting()), "K2XYZ>APRS,WIDE1-1:>hi\r\n");
+
+  // The server goes away; it is tried again after 1 s, with the login read again from velt.ini:
+  // passcode -1 keeps the station receive-only even when a server says verified.
+  dir.Put("velt.ini", "[aprsis]\r\npasscode = -1\r\nfilter = m/50\r\n");
+  server.Drop();
+  ASSERT_TRUE(PumpFor([] { return !reported.empty(); }));
+  EXPECT_EQ(reported[0].number, 57);
+  EXPECT_FALSE(server.ClientWaiting());
+  clock.Advance(1.1);
+  ASSERT_TRUE(PumpFor([&] { return server.ClientWaiting(); }));
+  ASSERT_TRUE(server.Accept());
+  Idle(0);
+  EXPECT_EQ(server.Login(false),
+            std::string("user N1ABC pass -1 vers VELT ") + VELT_VERSION + " filter m/50");
+  ASSERT_TRUE(server.Send("# logresp N1ABC verified, server TEST\r\n"));
+  for (int i = 0; i < 100; ++i) {
+    Idle(0);
+    usleep(1000);
+  }
+  EXPECT_TRUE(AprsIsReceiveOnly());
+  port->Write("K\r>not sent\r");
+  EXPECT_TRUE(server.Quiet(50));
+  port.reset();
+  EXPECT_FALSE(AprsIsReceiveOnly()) << "a closed endpoint keeps no one from transmitting";
+  SetStationIdentitySource(was);
 }
 
 }  // namespace
