@@ -929,6 +929,18 @@ void RestoreArea(int x1, int y1, int x2, int y2) {
   if (marker) ShowMarker();
 }
 
+void LabelFirst(int index) {
+  if (index < 0 || index > tables.PCount || index >= kListSlots) return;
+  const std::string key = Left(tables.PList[index], 10);
+  const auto w = syms.Where.find(key);
+  if (w == syms.Where.end() || !w->second.label) return;
+  w->second.rank = RankOf(key);
+  const bool marker = HideMarker();
+  TakeOffLabel(key);
+  PlaceLabel(key);
+  if (marker) ShowMarker();
+}
+
 void DrawStations() {
   // Every station, with the present station index set as the table routines would have it.
   const bool marker = HideMarker();

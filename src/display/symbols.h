@@ -59,6 +59,9 @@ void EraseUnit(const std::string& rec);
 // What lies in a pixel box is drawn again after something was taken off there: the map's lines,
 // the place labels waiting for those cells, and the stations whose symbol or label meets it.
 void RestoreArea(int x1, int y1, int x2, int y2);
+// A station just hooked or tracked: its label is placed again at its new rank, displacing lower
+// ones if it must.
+void LabelFirst(int index);
 // Every P-List station by DrwUnit (the full redraw).
 void DrawStations();
 // The colour DrwUnit gives a record before the update and dead-reckoning changes (steps 2-6).

@@ -83,6 +83,7 @@ void HookShow(int index) {
   }
   PrintAt(n - 2, 1, Pad(" Pos:" + Mid(rec, 18, 63), 80), TextFg(), TextBg());
   if (FindL(Left(rec, 10)) >= 0) LHookInfo(t.LIdx);
+  if (index == t.HookIdx && onMap) LabelFirst(index);
   if (index == t.HookIdx && disp.ScreenMode == "MAP") {
     // The whole row: the packet line it replaces is longer.
     PrintAt(

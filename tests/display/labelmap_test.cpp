@@ -152,6 +152,18 @@ TEST_F(LabelMapTest, OwnHookedAndTrackedLabelsDisplaceLowerOnes) {
     EXPECT_EQ(Side("K0AAA") + Side("K0BBB"), c.sides);
     ExpectConsistent();
   }
+  // Hooked after the drawing: its label takes its first spot at once.
+  ClearPage();
+  ClearLabelMap();
+  tables.HookIdx = tables.TrackIdx = -1;
+  Draw({At("N0CALL", 100, 300), At("K0AAA", 300, 175), At("K0BBB", 296, 187)});
+  ASSERT_EQ(Side("K0AAA") + Side("K0BBB"), "RL");
+  tables.HookIdx = 2;
+  LabelFirst(2);
+  EXPECT_EQ(Side("K0AAA") + Side("K0BBB"), "LR");
+  ExpectConsistent();
+  // Both labels, nothing of K0BBB's old one left behind; the symbols stand between them.
+  EXPECT_EQ(Trim(TextRow(screen.active, 13)), "K0AAA   K0BBB");
   // The own station is drawn first, so a later station's label gives way to it by going left.
   ClearPage();
   ClearLabelMap();
