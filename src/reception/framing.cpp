@@ -289,7 +289,9 @@ void Classify(std::string& line, int& n, std::string& newRec, std::string& secon
       return;
     }
   }
-  if (c10 == ':') {
+  // "DX de W1A:  14025.0 ...": a node's spot from a three-letter call has its ":" where a
+  // message has one.
+  if (c10 == ':' && !(On(cfg.DxMode) && Mid(line, k + 1, 6) == "DX de ")) {
     RcvMsg(line, k, key);
     return;
   }

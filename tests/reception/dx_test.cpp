@@ -149,6 +149,10 @@ TEST_F(DxTest, SpotsAnnouncementsAndRepeats) {
   EXPECT_EQ(tables.AllCount, 5);
   EXPECT_EQ(RTrim(tables.AllList[4]), "To ALL de W1AW: Field day starts at 1800Z");
   EXPECT_GE(FindL(StationKey("W1AW")), 0);
+  // A spotter of three characters puts the ":" where a message has it: still a spot.
+  DecodeLine(Node(Spot("K1A", "14025.0", "JA1ABC", "")));
+  EXPECT_GE(FindP(StationKey("JA1ABC")), 0);
+  EXPECT_EQ(tables.AllCount, 6);
   // An unknown prefix: listed, but no station on the map.
   const int before = tables.PCount;
   DecodeLine(Node(Spot("K1TTT", "14025.0", "!X1AB", "")));
