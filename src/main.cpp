@@ -16,6 +16,7 @@
 #include "platform/serial.h"
 #include "platform/velt_error.h"
 #include "reception/decode.h"
+#include "reception/station_tables.h"
 
 namespace {
 // The port map: velt.ini [ports] first, then --port for this run.
@@ -26,6 +27,17 @@ void SetUpPorts() {
     if (!v.empty()) SetPortEndpoint(n, v);
   }
   for (const auto& [n, endpoint] : opts.ports) SetPortEndpoint(n, endpoint);
+}
+
+// The station table size: velt.ini [tables] stations, set once before anything is stored.
+void SetUpTables() {
+  const std::string v = IniValue(ReadStationIni(), "tables", "stations");
+  int n = kClassicStations;
+  if (!v.empty() && !ParseStations(v, n))
+    throw VeltError(5,
+                    "velt.ini [tables] stations wants a number from 78 to 10000, not \"" + v + "\"",
+                    "velt.ini");
+  SetTableSize(n);
 }
 }  // namespace
 
@@ -44,7 +56,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", VersionText().c_str());
     return 0;
   }
-  if (opts.decode) return DecodeMain(opts.decodeFile);
+  if (opts.decode) {
+    SetTableSize(opts.stations);
+    return DecodeMain(opts.decodeFile);
+  }
 
   FrontEndOptions fe;
   fe.headless = opts.headless;
@@ -58,6 +73,7 @@ int main(int argc, char** argv) {
       SetStationDir(dir);
       if (!opts.data.empty()) SetDataDir(opts.data);
       PrepareStationDir();
+      SetUpTables();
       if (opts.demo)
         StartDemo();
       else

@@ -16,12 +16,22 @@ bool IsLetters(const std::string& s) {
 }
 }  // namespace
 
+bool ParseStations(const std::string& text, int& n) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  const int v = std::stoi(text);
+  if (v < 78 || v > 10000) return false;
+  n = v;
+  return true;
+}
+
 std::string UsageText() {
   return "usage: velt [/XXX] [/B] [--dir DIR] [--data DIR] [--port COMn=ENDPOINT]... [--headless]\n"
          "            [--quiet] [--keys FILE|-] [--snapshot-on-exit NAME] [--demo] "
          "[--screen-test]\n"
          "            [--help] [--version]\n"
-         "       velt decode [FILE]\n"
+         "       velt decode [--stations N] [FILE]\n"
          "\n"
          "  /XXX                    configuration file \\CFIG71.XXX, 1 to 3 letters (default VLT)\n"
          "  /B                      reload BAKS\\BACKUP.BK at start\n"
@@ -37,7 +47,9 @@ std::string UsageText() {
          "  --screen-test           draw the screen test page\n"
          "  --help                  this text\n"
          "  --version               the program's version\n"
-         "  decode [FILE]           monitor lines (stdin when no FILE) -> tag, key, record\n";
+         "  decode [FILE]           monitor lines (stdin when no FILE) -> tag, key, record\n"
+         "  --stations N            (decode) station table size, 78 to 10000 (default 78;\n"
+         "                          velt.ini [tables] stations for the station)\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -45,11 +57,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
   size_t i = 0;
   if (!args.empty() && args[0] == "decode") {
     o.decode = true;
-    if (args.size() > 2) {
-      error = "decode takes at most one FILE";
-      return false;
+    bool file = false;
+    for (i = 1; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      if (a == "--stations" || a.rfind("--stations=", 0) == 0) {
+        std::string v = a.size() > 10 ? a.substr(11) : (i + 1 < args.size() ? args[++i] : "");
+        if (!ParseStations(v, o.stations)) {
+          error = "--stations wants a number from 78 to 10000, not \"" + v + "\"";
+          return false;
+        }
+        continue;
+      }
+      if (file) {
+        error = "decode takes at most one FILE";
+        return false;
+      }
+      o.decodeFile = a;
+      file = true;
     }
-    if (args.size() == 2) o.decodeFile = args[1];
     return true;
   }
   for (; i < args.size(); ++i) {

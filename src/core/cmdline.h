@@ -23,10 +23,13 @@ struct Options {
   bool version = false;                // --version
   bool decode = false;                 // "decode" sub-command
   std::string decodeFile;              // its FILE; empty = stdin
+  int stations = 78;                   // decode --stations N: the station table size
 };
 extern Options opts;
 
 // Parses argv[1..]; false with `error` set (a clear message) on a bad argument.
 bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
+// A station table size, 78 to 10000, in decimal digits; false (n untouched) otherwise.
+bool ParseStations(const std::string& text, int& n);
 // The --help text.
 std::string UsageText();

@@ -128,8 +128,7 @@ std::string LScreenLine(char screenKey, int i) {
 void TrackGauge() {
   const int n = disp.N, h = disp.h;
   Put(n, Space(80));
-  PrintAt(n, 54, "Track Memory is" + Str(std::floor(tables.TrackCount / 2.0)) + " % full.",
-          TextFg(), TextBg());
+  PrintAt(n, 54, "Track Memory is" + Str(TrackPercent()) + " % full.", TextFg(), TextBg());
   Box(416, h * (n - 1), kScreenW - 1, h * n - 1, 4);
 }
 
@@ -316,7 +315,11 @@ int PageBox(int& start, int count) {
   const int end = std::min(start + kPageRows, count);
   if (count > kPageRows) {
     const int page = (start + 14) / kPageRows + 1, pages = count / kPageRows + 1;
-    PrintAt(5, 71, "Pg" + PrintedNum(page) + "of" + PrintedNum(pages), TextFg(), TextBg());
+    std::string text = "Pg" + PrintedNum(page) + "of" + PrintedNum(pages);
+    // A large table has page numbers of several digits: without the blanks the indicator still
+    // ends at column 80.
+    if (text.size() > 10) text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    PrintAt(5, 71, Left(text, 10), TextFg(), TextBg());
   }
   return end;
 }
@@ -551,7 +554,7 @@ void RepickOnMap() {
 namespace {
 
 // The last entry 1..count whose first n characters, upper-cased, are the answer; -1 when none.
-int LastMatch(const std::array<std::string, kListSlots>& list, int count, const std::string& want) {
+int LastMatch(const KeyedRing& list, int count, const std::string& want) {
   const int n = static_cast<int>(want.size());
   for (int i = std::min(count, kListSlots - 1); i >= 1; --i)
     if (UCase(Left(list[i], n)) == want) return i;

@@ -150,8 +150,7 @@ void PltLines() {
   FeatOff();
   ShowBrdrs();
   // Track-memory gauge: 200 slots, so half the count is the percentage.
-  PrintAt(n, 54, "Track Memory is" + Str(std::floor(tables.TrackCount / 2.0)) + " % full.",
-          TextFg(), TextBg());
+  PrintAt(n, 54, "Track Memory is" + Str(TrackPercent()) + " % full.", TextFg(), TextBg());
   Box(416, h * (n - 1), 639, h * n - 1, 4);
   // The drawing is done: the note goes, and the map lines under it come back.
   PrintAt(1, 54, Space(int(drawing.size())), TextFg(), TextBg());

@@ -34,7 +34,6 @@ VELT_RESET_HOOK(bak = BackupState{};);
 namespace {
 
 constexpr int kMailLines = 23;    // lines of the mail ring
-constexpr int kAllReload = 48;    // AllList entries a reload keeps
 constexpr int kOutReload = 8;     // outgoing message lines a reload keeps
 constexpr int kInReload = 22;     // received message lines a reload keeps
 constexpr int kHeardReload = 22;  // heard-log columns a reload keeps
@@ -145,6 +144,12 @@ void EmptyTables() {
 
 // The next entry of a list that keeps `cap` entries: the count grows to the cap, and lines
 // beyond it go to the slot after the last counted one, which is not shown or saved.
+// AllList entries a reload keeps: 48 for the classic 78 stations, in proportion for a larger
+// table.
+int AllReload() {
+  return std::max(1, 48 * kMaxEntries / kClassicStations);
+}
+
 int NextSlot(int& count, int cap) {
   if (count < cap) return ++count;
   return cap + 1;
@@ -320,7 +325,7 @@ void BkReadLines(const std::vector<std::string>& lines, BkMode mode) {
       t.PList[i] = rec;
       t.Marked[i] = t.ObjNext[i] = t.ObjPeriod[i] = 0;
     } else if (tag == "a") {
-      int i = NextSlot(t.AllCount, kAllReload);
+      int i = NextSlot(t.AllCount, AllReload());
       t.AllList[i] = Pad(rest, kLListWidth);
     } else if (!load) {
       continue;  // the rest is restored by Load only
@@ -486,7 +491,7 @@ struct ReplaySource {
   // The next record, false at the end (for a backup file: the first line after the "p," lines).
   bool Next(std::string& rec) {
     if (kind == 0) {
-      if (int(next) + 1 > tables.TrackCount || next + 1 >= kTrackSlots) return false;
+      if (int(next) + 1 > tables.TrackCount || int(next) + 1 >= kTrackSlots) return false;
       rec = tables.TrackMem[++next];
       return true;
     }

@@ -29,6 +29,93 @@
 StationTables tables;
 VELT_RESET_HOOK(tables = StationTables{};);
 
+void SetTableSize(int n) {
+  n = std::clamp(n, 1, kMaxStations);
+  tableSize.Stations = n;
+  tableSize.ListSlots = n + 2;
+  tableSize.TrackSlots = std::max(200, (5 * n + 1) / 2);
+  tableSize.MaxTrack = tableSize.TrackSlots - 2;
+  tables = StationTables{};
+}
+
+namespace {
+PackedKey PackKey(const char* k) {
+  PackedKey p;
+  std::memcpy(&p.head, k, 8);
+  std::memcpy(&p.tail, k + 8, 2);
+  p.valid = true;
+  return p;
+}
+PackedKey KeyOf(const std::string& rec) {
+  return rec.size() >= 10 ? PackKey(rec.data()) : PackedKey{};
+}
+}  // namespace
+
+KeyedRing::KeyedRing(int size)
+    : SlotRing<std::string>(size),
+      keys_(static_cast<size_t>(size)),
+      next_(static_cast<size_t>(size), -1),
+      dirty_(static_cast<size_t>(size), 0) {
+  size_t b = 16;
+  while (b < 2 * static_cast<size_t>(size)) b *= 2;
+  buckets_.assign(b, -1);
+}
+
+size_t KeyedRing::Bucket(const PackedKey& k) const {
+  uint64_t h = (k.head ^ (uint64_t(k.tail) << 7)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 32) & (buckets_.size() - 1);
+}
+
+void KeyedRing::Link(int p) {
+  int& first = buckets_[Bucket(keys_[p])];
+  next_[p] = first;
+  first = p;
+}
+
+void KeyedRing::Unlink(int p) {
+  int* at = &buckets_[Bucket(keys_[p])];
+  while (*at >= 0 && *at != p) at = &next_[*at];
+  if (*at == p) *at = next_[p];
+  next_[p] = -1;
+}
+
+void KeyedRing::MarkAll() {
+  for (int p = 0; p < size(); ++p)
+    if (!dirty_[p]) {
+      dirty_[p] = 1;
+      dirtyList_.push_back(p);
+    }
+}
+
+void KeyedRing::Fill(const std::string& value) {
+  MarkAll();
+  SlotRing<std::string>::Fill(value);
+}
+
+void KeyedRing::Reindex() {
+  for (int p : dirtyList_) {
+    dirty_[p] = 0;
+    const PackedKey k = KeyOf(v_[p]);
+    if (k == keys_[p]) continue;
+    if (keys_[p].valid) Unlink(p);
+    keys_[p] = k;
+    if (k.valid) Link(p);
+  }
+  dirtyList_.clear();
+}
+
+int KeyedRing::Find(const char* key10, int count) {
+  if (!dirtyList_.empty()) Reindex();
+  const PackedKey k = PackKey(key10);
+  int best = -1;
+  for (int p = buckets_[Bucket(k)]; p >= 0; p = next_[p]) {
+    if (!(keys_[p] == k)) continue;
+    const int i = Logical(p);
+    if (i <= count && (best < 0 || i < best)) best = i;
+  }
+  return best;
+}
+
 namespace {
 
 std::string PRec(std::string_view s) {
@@ -39,8 +126,9 @@ std::string LRec(std::string_view s) {
 }
 
 // Columns 11-16 of a record: the reception time DDHHMM the lists are ordered by.
-std::string RecvTime(const std::string& rec) {
-  return Mid(rec, 11, 6);
+std::string_view RecvTime(const std::string& rec) {
+  std::string_view r(rec);
+  return r.size() > 10 ? r.substr(10, 6) : std::string_view{};
 }
 
 // The map is shown, or kept drawn on the second graphics page behind a list.
@@ -110,11 +198,20 @@ void ListNotice(int row, std::string_view text) {
 void RemoveP(int index) {
   auto& t = tables;
   t.PCount -= 1;
-  for (int i = index; i <= t.PCount; ++i) {
-    t.PList[i] = t.PList[i + 1];
-    t.Marked[i] = t.Marked[i + 1];
-    t.ObjNext[i] = t.ObjNext[i + 1];
-    t.ObjPeriod[i] = t.ObjPeriod[i + 1];
+  if (index == 1 && t.PCount == kListSlots - 2) {
+    // The whole list moves down by one: a step of the rings, the old entry 1 landing in the last
+    // slot, which is cleared below.
+    t.PList.Rotate();
+    t.Marked.Rotate();
+    t.ObjNext.Rotate();
+    t.ObjPeriod.Rotate();
+  } else {
+    for (int i = index; i <= t.PCount; ++i) {
+      t.PList[i] = std::move(t.PList[i + 1]);
+      t.Marked[i] = t.Marked[i + 1];
+      t.ObjNext[i] = t.ObjNext[i + 1];
+      t.ObjPeriod[i] = t.ObjPeriod[i + 1];
+    }
   }
   int last = t.PCount + 1;
   t.PList[last].clear();
@@ -141,43 +238,18 @@ std::string StationKey(std::string_view callsign) {
 namespace {
 // First index 0..count of a list whose record starts with the key, else -1. Keys compare as
 // exact 10-column texts, so a shorter key (a bare callsign) is padded first.
-int FindKey(const std::array<std::string, kListSlots>& list, int count, std::string_view key) {
+int FindKey(KeyedRing& list, int count, std::string_view key) {
   if (key.size() > 10) {
-    for (int i = 0; i <= count && i < kListSlots; ++i)
-      if (list[i].size() >= key.size() && list[i].compare(0, key.size(), key) == 0) return i;
+    for (int i = 0; i <= count && i < kListSlots; ++i) {
+      const std::string& r = std::as_const(list)[i];
+      if (r.size() >= key.size() && r.compare(0, key.size(), key) == 0) return i;
+    }
     return -1;
   }
-  // The usual 10-column key: its first 8 bytes as one word, then the last two.
   char k[10];
-  if (key.size() == 10) {
-    std::memcpy(k, key.data(), 10);  // a fixed length: no library call
-  } else {
-    std::memset(k, ' ', 10);
-    std::memcpy(k, key.data(), key.size());
-  }
-  uint64_t head;
-  std::memcpy(&head, k, 8);
-  const int last = std::min(count, kListSlots - 1);
-  // The first 8 bytes are read before the length is looked at: a string's buffer always holds
-  // at least 16 bytes (its own small buffer or a larger one), so the read stays inside it, and
-  // a short record is still refused by its length. Two records a round.
-  auto same = [&](const std::string& r) {
-    return r.size() >= 10 && r[8] == k[8] && r[9] == k[9];
-  };
-  int i = 0;
-  for (; i + 1 <= last; i += 2) {
-    uint64_t h0, h1;
-    std::memcpy(&h0, list[i].data(), 8);
-    std::memcpy(&h1, list[i + 1].data(), 8);
-    if (h0 == head && same(list[i])) return i;
-    if (h1 == head && same(list[i + 1])) return i + 1;
-  }
-  if (i <= last) {
-    uint64_t h;
-    std::memcpy(&h, list[i].data(), 8);
-    if (h == head && same(list[i])) return i;
-  }
-  return -1;
+  std::memset(k, ' ', 10);
+  std::memcpy(k, key.data(), key.size());
+  return list.Find(k, std::min(count, kListSlots - 1));
 }
 }  // namespace
 
@@ -237,7 +309,9 @@ void AddL(std::string_view key) {
   if (t.LCount >= kListSlots - 1) {
     // Full: entry 1 goes, entries 2..79 move down by one.
     t.LCount = kMaxEntries;
-    for (int i = 1; i < kListSlots - 1; ++i) MoveL(i, i + 1);
+    t.LList.Rotate();
+    if (!On(cfg.DxMode)) t.RawHdr.Rotate();
+    t.Heard.Rotate();
     ClearL(kListSlots - 1);
   }
   t.LIdx = t.LCount;
@@ -262,7 +336,7 @@ void AddAll(std::string_view record) {
     // Full: ask for the beacon log when the oldest beacons have not been logged yet.
     if (BeaconLogged(t.AllList[1]) || BeaconLogged(t.AllList[2])) t.AllFull = -1;
     t.AllCount = kMaxEntries;
-    std::move(t.AllList.begin() + 2, t.AllList.end(), t.AllList.begin() + 1);
+    t.AllList.Rotate();
     t.AllList[kListSlots - 1].clear();
   }
   t.AllList[t.AllCount] = LRec(record);

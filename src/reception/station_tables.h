@@ -10,11 +10,28 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
-constexpr int kListSlots = 80;   // slots 0..79 of the P-List, L-List, raw headers and AllList
-constexpr int kMaxEntries = 78;  // received entries a list keeps (1..78; slot 0 is the own station)
-constexpr int kTrackSlots = 200;  // track memory slots 0..199
-constexpr int kMaxTrack = 198;    // track records kept before the track history is written
+// The table size N, set once at start-up (velt.ini [tables] stations, `velt decode --stations`)
+// before anything is stored: received entries 1..N, slots 0..N+1 of the lists, and a track
+// memory of max(200, 2.5 N) slots. 78 is the classic size.
+constexpr int kClassicStations = 78;
+constexpr int kMaxStations = 10000;
+struct TableSize {
+  int Stations = kClassicStations;  // N
+  int ListSlots = kClassicStations + 2;
+  int TrackSlots = 200;
+  int MaxTrack = 198;
+};
+inline TableSize tableSize;
+// Sizes the tables for n stations (clamped to 1..10,000) and empties them.
+void SetTableSize(int n);
+
+inline const int& kListSlots = tableSize.ListSlots;    // slots 0..N+1 of the P-List, L-List, ...
+inline const int& kMaxEntries = tableSize.Stations;    // received entries a list keeps (1..N)
+inline const int& kTrackSlots = tableSize.TrackSlots;  // track memory slots
+inline const int& kMaxTrack =
+    tableSize.MaxTrack;           // track records kept before the history is written
 constexpr int kHeardCols = 26;    // heard-log columns 0..25 (hour columns 1..Hcols)
 constexpr int kMaxHcols = 23;     // hour columns kept
 constexpr int kPListWidth = 80;   // P-List, raw-header and track records
@@ -27,6 +44,94 @@ inline constexpr std::string_view kNewPosit = "@******/0000.00N/00000.00W/000/00
 inline constexpr std::string_view kKillViceDelete =
     "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!";
 
+// A 10-column station key packed for the index.
+struct PackedKey {
+  uint64_t head = 0;
+  uint16_t tail = 0;
+  bool valid = false;
+  bool operator==(const PackedKey&) const = default;
+};
+
+// Slots 0..size-1 read and written like an array. Slot 0 stays put; slots 1..size-1 form a ring,
+// so "entry 1 goes, entries 2.. move down by one" is Rotate(): one step of the ring, the old entry
+// 1 becoming the last slot, with every reader seeing the same order a copying shift would give.
+template <class T>
+class SlotRing {
+ public:
+  SlotRing() = default;
+  explicit SlotRing(int size) : v_(static_cast<size_t>(size)) {}
+  int size() const { return static_cast<int>(v_.size()); }
+  T& operator[](int i) { return v_[Phys(i)]; }
+  const T& operator[](int i) const { return v_[Phys(i)]; }
+  void Rotate() {
+    if (v_.size() > 2 && ++head_ >= static_cast<int>(v_.size()) - 1) head_ = 0;
+  }
+  void Fill(const T& value) {
+    for (auto& x : v_) x = value;
+  }
+  // Every slot, in storage order (for clearing or filling all of them).
+  auto begin() { return v_.begin(); }
+  auto end() { return v_.end(); }
+  auto begin() const { return v_.begin(); }
+  auto end() const { return v_.end(); }
+  // Logical slot of a storage slot, and back.
+  int Logical(int phys) const {
+    if (phys == 0) return 0;
+    int i = phys - head_;
+    return i >= 1 ? i : i + size() - 1;
+  }
+  size_t Phys(int i) const {
+    if (i <= 0) return 0;
+    int p = i + head_;
+    return static_cast<size_t>(p > size() - 1 ? p - (size() - 1) : p);
+  }
+
+ protected:
+  std::vector<T> v_;
+  int head_ = 0;
+};
+
+// A ring of records that can be searched by their station key (columns 1-10) in constant time.
+// Every slot handed out for writing is looked at again before the next search, so records
+// changed through operator[] (or swapped, or moved) are always found under their current key.
+// The search gives the lowest slot holding the key, as a scan from slot 0 would.
+class KeyedRing : public SlotRing<std::string> {
+ public:
+  KeyedRing() = default;
+  explicit KeyedRing(int size);
+  std::string& operator[](int i) {
+    const size_t p = Phys(i);
+    if (!dirty_[p]) {
+      dirty_[p] = 1;
+      dirtyList_.push_back(static_cast<int>(p));
+    }
+    return v_[p];
+  }
+  const std::string& operator[](int i) const { return v_[Phys(i)]; }
+  void Fill(const std::string& value);
+  auto begin() {
+    MarkAll();
+    return v_.begin();
+  }
+  auto end() { return v_.end(); }
+  auto begin() const { return v_.begin(); }
+  auto end() const { return v_.end(); }
+  // Lowest slot 0..count whose record starts with the 10-column key, else -1.
+  int Find(const char* key10, int count);
+
+ private:
+  void MarkAll();
+  void Reindex();
+  void Link(int p);
+  void Unlink(int p);
+  size_t Bucket(const PackedKey& k) const;
+  std::vector<PackedKey> keys_;  // key each storage slot is indexed under
+  std::vector<int> next_;        // next storage slot in the same bucket, -1 at the end
+  std::vector<int> buckets_;     // first storage slot of each bucket, -1 for none
+  std::vector<uint8_t> dirty_;
+  std::vector<int> dirtyList_;
+};
+
 // P-List record columns (1-based): 1-10 key, 11-16 DDHHMM of the last update, 17 blank, 18 report
 // kind ("@" "/" "z" "Z" "!" positions; "*" object or stored/stopped own object; "-" killed object;
 // "+" live own object; "_" own object killed; "[" ">" grid-square positions), 19-24 report time
@@ -36,25 +141,26 @@ inline constexpr std::string_view kKillViceDelete =
 // Raw header record: column 1 "*" once heard direct, from column 2 the packet header up to its ":".
 // Records are kept blank-padded to their full width (80 or 120 columns); empty slots are "".
 struct StationTables {
-  std::array<std::string, kListSlots> PList;    // 80-column position records; [0] own station
-  int PCount = 0;                               // received entries 1..PCount, at most 78
-  std::array<std::string, kListSlots> LList;    // 120-column latest packets; [0] own status beacon
-  int LCount = 0;                               // entries 1..LCount, at most 78
-  std::array<std::string, kListSlots> RawHdr;   // 80-column headers parallel to LList (the DX mail
-                                                // list instead while DX-cluster mode is on)
-  std::array<std::string, kListSlots> AllList;  // 120-column copies of changed beacons, in order
-  int AllCount = 0;                             // entries 1..AllCount, at most 78
+  KeyedRing PList{kListSlots};                // 80-column position records; [0] own station
+  int PCount = 0;                             // received entries 1..PCount, at most 78
+  KeyedRing LList{kListSlots};                // 120-column latest packets; [0] own status beacon
+  int LCount = 0;                             // entries 1..LCount, at most 78
+  SlotRing<std::string> RawHdr{kListSlots};   // 80-column headers parallel to LList (the DX mail
+                                              // list instead while DX-cluster mode is on)
+  SlotRing<std::string> AllList{kListSlots};  // 120-column copies of changed beacons, in order
+  int AllCount = 0;                           // entries 1..AllCount, at most 78
   // Heard log: Heard[i][c] counts packets of L-List station i in hour column c (1..Hcols, at most
   // 99); Heard[0][c] is the hour (0-23) at which column c began.
-  std::array<std::array<int16_t, kHeardCols>, kListSlots> Heard{};
-  int Hcols = 0;                                  // hour columns in use, at most 23
-  std::array<std::string, kTrackSlots> TrackMem;  // copies of P-List records, 1..TrackCount
-  int TrackCount = 0;                             // at most 198 once appended
+  SlotRing<std::array<int16_t, kHeardCols>> Heard{kListSlots};
+  int Hcols = 0;  // hour columns in use, at most 23
+  std::vector<std::string> TrackMem =
+      std::vector<std::string>(size_t(kTrackSlots));  // copies of P-List records, 1..TrackCount
+  int TrackCount = 0;                                 // at most 198 once appended
 
   // Per-P-List-index numbers, moved with the records on delete and sort.
-  std::array<float, kListSlots> Marked{};     // non-zero: marked for special display ("#")
-  std::array<float, kListSlots> ObjNext{};    // own object: next transmit time, day-clock seconds
-  std::array<float, kListSlots> ObjPeriod{};  // own object: transmit period, seconds
+  SlotRing<float> Marked{kListSlots};     // non-zero: marked for special display ("#")
+  SlotRing<float> ObjNext{kListSlots};    // own object: next transmit time, day-clock seconds
+  SlotRing<float> ObjPeriod{kListSlots};  // own object: transmit period, seconds
 
   // Selection indexes into the P-List, -1 for none.
   int AlarmIdx = -1;  // station whose movement sounds the alarm ("A")
@@ -79,6 +185,11 @@ struct StationTables {
 };
 
 extern StationTables tables;
+
+// How full the track memory is, in whole percent.
+inline int TrackPercent() {
+  return tables.TrackCount * 100 / kTrackSlots;
+}
 
 // Station key: the first 10 characters of the callsign followed by seven blanks.
 std::string StationKey(std::string_view callsign);

@@ -78,6 +78,17 @@ TEST(CmdLine, DecodeAndTheFlags) {
   EXPECT_TRUE(o.decode);
   EXPECT_EQ(o.decodeFile, "");
   EXPECT_FALSE(ParseCommandLine({"decode", "a", "b"}, o, error));
+  EXPECT_EQ(o.stations, 78);
+  ASSERT_TRUE(ParseCommandLine({"decode", "--stations", "5000", "f"}, o, error));
+  EXPECT_EQ(o.stations, 5000);
+  EXPECT_EQ(o.decodeFile, "f");
+  ASSERT_TRUE(ParseCommandLine({"decode", "--stations=10000"}, o, error));
+  EXPECT_EQ(o.stations, 10000);
+  for (const char* bad : {"77", "10001", "5e3", "", "-100", "123456"}) {
+    EXPECT_FALSE(ParseCommandLine({"decode", "--stations", bad}, o, error)) << bad;
+    EXPECT_NE(error.find("78 to 10000"), std::string::npos) << bad;
+  }
+  EXPECT_FALSE(ParseCommandLine({"decode", "--stations"}, o, error));
   ASSERT_TRUE(ParseCommandLine({"--headless", "--quiet"}, o, error));
   EXPECT_TRUE(o.headless && o.quiet);
   ASSERT_TRUE(ParseCommandLine({"--demo", "--screen-test", "--help", "--version",
