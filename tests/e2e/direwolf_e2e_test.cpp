@@ -15,41 +15,11 @@
 
 #include "support/child_process.h"
 #include "support/known_station.h"
+#include "support/peer_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t colon = dirs.find(':', start);
-    if (colon == std::string::npos) colon = dirs.size();
-    fs::path p = fs::path(dirs.substr(start, colon - start)) / name;
-    if (access(p.c_str(), X_OK) == 0) return p.string();
-    start = colon + 1;
-  }
-  return {};
-}
-
-// A TCP port below 49152 that nothing listens on now.
-int FreePort() {
-  std::mt19937 rng(static_cast<unsigned>(getpid()) * 7919u + static_cast<unsigned>(time(nullptr)));
-  for (int tries = 0; tries < 200; ++tries) {
-    int port = 20000 + static_cast<int>(rng() % 20000);
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    if (ok) return port;
-  }
-  return 0;
-}
 
 // Reads the modem's lines until one holds `text`; false after `seconds`. Every line read is
 // kept in *seen, for the failure message. Meanwhile the modem hears a quiet channel (it sends
