@@ -150,6 +150,16 @@ void BeaconExchange(const std::string& beacon) {
   TncLine(RTrim(Mid(beacon, 18)));
 }
 
+// The callsign as the AMTOR form carries it: six columns and the SSID digit ("KB0AB 9"); an SSID
+// of two digits has no room and goes blank rather than wrong.
+std::string AmtorCall(const std::string& rec) {
+  const std::string call = RTrim(Left(rec, 9));
+  const size_t dash = call.find('-');
+  const std::string ssid = dash == std::string::npos ? "" : call.substr(dash + 1);
+  return Pad(Left(call, static_cast<int>(std::min(dash, size_t{6}))), 6) +
+         (ssid.size() == 1 ? ssid : " ");
+}
+
 // The AMTOR form of a report: "APRS DE " + the callsign columns, the text, then the end of the
 // transmission (no CR after the text).
 void AmtorSend(const std::string& body) {
@@ -320,7 +330,7 @@ void SendPosit(std::string& LastPosit, std::string& PendingBT) {
   if (Mid(rec, 26, 7) != "0000.00" && MayTransmit()) {
     XmtNotice();
     if (On(cfg.Amtor)) {
-      AmtorSend("APRS DE " + Mid(rec, 1, 6) + Mid(rec, 8, 1) + "/" + Mid(rec, 19, 6) + "/" +
+      AmtorSend("APRS DE " + AmtorCall(rec) + "/" + Mid(rec, 19, 6) + "/" +
                 Mid(rec, 26, 7) + (Mid(rec, 33, 1) == "N" ? "'" : ",") + Mid(rec, 35, 8) +
                 (Mid(rec, 43, 1) == "W" ? "(" : ")") + RTrim(Mid(rec, 44)));
     } else {
@@ -347,7 +357,7 @@ void SendBeacon() {
   if (b.size() < kLListWidth) b = Pad(b, kLListWidth);
   if (On(cfg.Amtor)) {
     if (MayTransmit())
-      AmtorSend("APRS DE " + Mid(b, 1, 6) + Mid(b, 8, 1) + "/" + Mid(b, 19, 6) + " " +
+      AmtorSend("APRS DE " + AmtorCall(b) + "/" + Mid(b, 19, 6) + " " +
                 RTrim(Mid(b, 26)) + "\r");
   } else if (Slave()) {
     // A slave station leaves the beacon to its master.

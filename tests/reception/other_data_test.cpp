@@ -46,6 +46,9 @@ TEST_F(OtherDataTest, AmtorLinesBecomeMonitorLines) {
       // A posit with its time stamp, as the station itself sends it in AMTOR form.
       {"APRS DE KB0ABC9/011200/3945.00'10459.40(-Home",
        "KB0ABC-9>APRS:@011200z3945.00N/10459.40W-Home"},
+      // A five-character call with its SSID, as the station sends it.
+      {"APRS DE KB0AB 9/011200/3945.00'10459.40(-Home station",
+       "KB0AB-9>APRS:@011200z3945.00N/10459.40W-Home station"},
       // South and east; no SSID sent: no "-".
       {"APRS DE VK2XYZ /011200/3345.00,15112.00)>mobile",
        "VK2XYZ>APRS:@011200z3345.00S/15112.00E>mobile"},

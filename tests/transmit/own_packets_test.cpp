@@ -89,7 +89,7 @@ TEST_F(OwnPacketsTest, PositTextInEachForm) {
       {"AMTOR, five-character callsign",
        [] { cfg.Amtor = kTrue; },
        "KB0AB-9   011158 @011158/3945.00N/10459.40W-Home station",
-       {"\r", "APRS DE KB0AB- /011200/3945.00'10459.40(-Home station",
+       {"\r", "APRS DE KB0AB 9/011200/3945.00'10459.40(-Home station",
         "\x03T\x03"
         "E"}},
       {"grid square: locator and comment",
