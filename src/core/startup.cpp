@@ -97,6 +97,9 @@ void Startup() {
     DemoConfig();
   } else {
     Guarded(CfgLoad);
+    const int loadErr = errs.LastErr;
+    Guarded(LoadDialect);
+    errs.LastErr = loadErr;
     if (errs.LastErr == 53) {
       start.FirstRunDone = true;
       Guarded([] { FirstRun(VELT_VERSION); });

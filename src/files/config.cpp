@@ -17,6 +17,7 @@
 #include "nav/nmea.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
@@ -568,6 +569,56 @@ void ConflictPause() {
 
 }  // namespace
 
+std::string IniWithValue(const std::string& ini, const std::string& section, const std::string& key,
+                         const std::string& value) {
+  std::vector<std::string> lines = SplitTextLines(ini);
+  const std::string head = "[" + UCase(section) + "]";
+  bool inSection = false;
+  size_t sectionEnd = std::string::npos;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string t = Trim(lines[i]);
+    if (Left(t, 1) == "[") {
+      if (inSection) break;
+      inSection = UCase(t).rfind(head, 0) == 0;
+      if (inSection) sectionEnd = i + 1;
+      continue;
+    }
+    if (!inSection) continue;
+    if (!t.empty()) sectionEnd = i + 1;
+    const size_t eq = t.find('=');
+    if (eq == std::string::npos || UCase(Trim(t.substr(0, eq))) != UCase(key)) continue;
+    // The value is replaced; a comment after it stays.
+    const size_t semi = lines[i].find_first_of(";#", lines[i].find('='));
+    lines[i] =
+        key + " = " + value + (semi == std::string::npos ? "" : "   " + lines[i].substr(semi));
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+  }
+  if (sectionEnd == std::string::npos) {
+    lines.push_back("[" + section + "]");
+    sectionEnd = lines.size();
+  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), key + " = " + value);
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+void SaveDialect() {
+  const std::string saved = errs.FileName;
+  errs.FileName = "velt.ini";
+  const std::string old = FileExists("velt.ini") ? ReadFileBytes("velt.ini") : std::string();
+  WriteFileReplace("velt.ini", IniWithValue(old, "aprs", "dialect",
+                                            On(cfg.CurrentAprs) ? "current" : "classic"));
+  errs.FileName = saved;
+}
+
+void LoadDialect() {
+  cfg.CurrentAprs =
+      UCase(IniValue(ReadStationIni(), "aprs", "dialect")) == "CURRENT" ? kTrue : kFalse;
+}
+
 void FirstRun(const std::string& version) {
   // The note of the missing file stands at column 52, left of the status field: both go.
   PrintAt(1, 52, Space(8), TextFg(), TextBg());
@@ -597,6 +648,13 @@ void FirstRun(const std::string& version) {
     cfg.TncPort = "NONE";
     cfg.XmtOn = kFalse;
   }
+
+  cfg.CurrentAprs =
+      UCase(Left(Ask("Send today's APRS formats (C)urrent or (K)lassic? (K)"), 1)) == "C" ? kTrue
+                                                                                          : kFalse;
+  SaveDialect();
+  // Today's digipeaters answer WIDEn-N only; RELAY and the old WIDE aliases are mostly gone.
+  if (On(cfg.CurrentAprs) && cfg.DigiPath == " VIA RELAY") cfg.DigiPath = " VIA WIDE1-1,WIDE2-1";
 
   cfg.TimeZone = -5;
   cfg.UtcClock = kFalse;
@@ -852,8 +910,15 @@ void ScreenModeKey() {
 }
 
 void OtherSetup() {
-  std::string k =
-      OneKey("OTHER SETUP:  Avg-gnd-lvl, Beeps, DFSP, EGA, Game, MagVar, ScrnSavr,  Zone");
+  std::string k = OneKey(
+      "OTHER SETUP: Avg-gnd-lvl, Beeps, Current-APRS, DFSP, EGA, Game, MagVar, ScrnSavr, Zone");
+  if (k == "C") {
+    Toggle(cfg.CurrentAprs);
+    SaveDialect();
+    MenuNote(On(cfg.CurrentAprs) ? " Own packets go out in today's APRS formats"
+                                 : " Own packets go out in the classic APRS formats",
+             14);
+  }
   if (k == "A")
     AskNumber("Enter your average ground level above sea level in Feet", cfg.GroundLevel);
   if (k == "B") Toggle(cfg.BeepsOff);

@@ -43,6 +43,13 @@ std::string IniWithPorts(const std::string& ini, const std::string (&ports)[4]);
 // The first-run dialog, with the program's version number: callsign, TNC port (and its endpoint),
 // baud, band and kind, clock and time zone, the device port, its endpoint and its device.
 void FirstRun(const std::string& version);
+// velt.ini text with `key = value` set in [section] (the line replaced, or added to the section,
+// or a new section at the end).
+std::string IniWithValue(const std::string& ini, const std::string& section, const std::string& key,
+                         const std::string& value);
+// The transmit dialect: read from velt.ini ([aprs] dialect = classic|current), written there.
+void LoadDialect();
+void SaveDialect();
 // Record 0 of the P-List and of the L-List as a new station starts: no position yet
 // ("0000.00N/00000.00W/NewUser") and "VELT <version> on line.".
 void FirstRunRecords(const std::string& version);

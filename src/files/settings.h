@@ -104,6 +104,7 @@ struct Settings {
   float Duty = 33;                // meteor scatter: XMT duty cycle in percent
   float GameMode = kFalse;  // game mode: UNPROTO GAME, only "GA" destinations accepted
   std::string MyAlias = "RELAY";  // the TNC's alias
+  float CurrentAprs = kFalse;     // own packets in today's forms (velt.ini [aprs] dialect)
   float Metric = kFalse;    // K/m: distances in kilometres
   float QthUnset = kFalse;  // the own position has not been set since the first-run setup
   // GPS options of the setup menu (not in the file).

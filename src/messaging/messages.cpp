@@ -294,7 +294,8 @@ void SendMsgs(const std::string& kind) {
         tnc.XmtPath = cfg.DigiPath;
         SetDigi();
       }
-      TncLine(Mid(line, 4));
+      // Today's form puts a ":" before the addressee.
+      TncLine((On(cfg.CurrentAprs) ? ":" : "") + Mid(line, 4));
       XmtNotice();
       if (!forced) {
         m.MsgPeriod[j] = std::min(1.5f * m.MsgPeriod[j] + 2, cfg.MaxPeriod);

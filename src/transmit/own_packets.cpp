@@ -325,6 +325,8 @@ void SendPosit(std::string& LastPosit, std::string& PendingBT) {
     }
   }
   std::string text = RTrim(Mid(rec, 18));
+  // Without a time stamp today's form is a plain "!" (or "=": a station that takes messages).
+  if (On(cfg.CurrentAprs) && Left(text, 8) == "!******/") text = "=" + Mid(text, 9);
   if (On(cfg.GridMode)) text = Mid(rec, 18, 8) + RTrim(Mid(rec, 45));
   // No position yet: nothing goes out, but the schedule runs on.
   if (Mid(rec, 26, 7) != "0000.00" && MayTransmit()) {
@@ -394,7 +396,9 @@ void SendObject(const std::string& kind, int i) {
     Wait(0.4f * sched.BandFactor);
     const std::string& rec = tables.PList[i];
     // The name is exactly nine characters; the tenth tells receivers it is an object.
-    TncLine(Pad(Mid(rec, 1, 9), 9) + (kind == "+" ? "*" : kind) + RTrim(Mid(rec, 19)));
+    // Today's form starts with ";".
+    TncLine((On(cfg.CurrentAprs) ? ";" : "") + Pad(Mid(rec, 1, 9), 9) + (kind == "+" ? "*" : kind) +
+            RTrim(Mid(rec, 19)));
   }
   if (!Forced()) {
     tables.ObjPeriod[i] = std::min(tables.ObjPeriod[i] * 1.5f + 2, cfg.MaxPeriod);

@@ -244,7 +244,8 @@ void TncInit() {
     }
   }
   if (On(cfg.MeteorScatter)) Raw("FULL ON\r\r");
-  CmdPaused("MYA " + cfg.MyAlias);
+  // Today's channels have no RELAY digipeaters: the alias is not set to it.
+  if (!(On(cfg.CurrentAprs) && cfg.MyAlias == "RELAY")) CmdPaused("MYA " + cfg.MyAlias);
   CmdPaused("conv");
   ShowStatus("", 0);
   // The error note of a missing init file (row 1, column 52) runs into the status field, which

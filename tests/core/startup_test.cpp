@@ -25,7 +25,7 @@ std::string Row(int r) { return TextRow(screen.visible, r); }
 void EnterThroughFirstRun(KeyQueue& q, const TempStationDir& dir) {
   dir.Put("MAPLIST.USA", "39.75, lat\r\n104.99, lon\r\n64, range\r\n0\r\n* BEGIN *\r\n");
   q.Push("");
-  for (int i = 0; i < 9; ++i) q.Push("\r");
+  for (int i = 0; i < 10; ++i) q.Push("\r");
 }
 
 // No configuration file: the first-run dialog answered with Enter throughout (no callsign, the

@@ -34,10 +34,10 @@ TEST(FirstRunEndToEnd, AnsweredSavedAndStartedAgainAsTheSameStation) {
   const std::string st = dir.path() + "/st";
   dir.Put("st/MAPLIST.USA", "39.75, lat\r\n104.99, lon\r\n64, range\r\n0\r\n* BEGIN *\r\n");
   // Callsign; TNC port 1 on a pseudo-terminal; baud, band and kind as offered; local clock in
-  // zone -7; no device port. Then Alt-S SAVE as HF.
+  // zone -7 (after the classic dialect); no device port. Then Alt-S SAVE as HF.
   dir.Put("first.keys",
           "type w1abc-9\nkey Enter\nkey Enter\ntype pty\nkey Enter\nkey Enter\nkey Enter\n"
-          "key Enter\nkey Enter\ntype -7\nkey Enter\nkey Enter\nsnap " +
+          "key Enter\nkey Enter\nkey Enter\ntype -7\nkey Enter\nkey Enter\nsnap " +
               dir.path() + "/first\nkey Alt-S\nkey S\ntype HF\nkey Enter\nquit\n");
   dir.Put("again.keys",
           "snap " + dir.path() + "/again\nkey Alt-S\nkey S\ntype HF\nkey Enter\nquit\n");
@@ -55,7 +55,7 @@ TEST(FirstRunEndToEnd, AnsweredSavedAndStartedAgainAsTheSameStation) {
   EXPECT_EQ(lines[0].substr(17), lines[0].substr(17, 8) + "0000.00N/00000.00W/NewUser\r");
   EXPECT_EQ(lines[3], "\"COM1:\",\"TNC\"\r");
   EXPECT_EQ(lines[18], "-7,0,-1\r");
-  EXPECT_EQ(dir.Get("st/velt.ini"), "[ports]\r\nCOM1 = pty\r\n");
+  EXPECT_EQ(dir.Get("st/velt.ini"), "[aprs]\r\ndialect = classic\r\n[ports]\r\nCOM1 = pty\r\n");
   std::string first = dir.Get("first.txt");
   EXPECT_NE(first.find("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines"),
             std::string::npos)

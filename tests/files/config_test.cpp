@@ -12,6 +12,7 @@
 #include "files/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
@@ -280,8 +281,8 @@ TEST_F(ConfigTest, FirstRunDialog) {
   };
   const Case cases[] = {
       {"GPS on COM1, KAM on COM2 over TCP, HF",
-       {"w1abc-1234", "2", "tcp:localhost:9", "1200", "hf", "kam", "z", "-7", "1", "", "g", "", "",
-        ""},
+       {"w1abc-1234", "2", "tcp:localhost:9", "1200", "hf", "kam", "", "z", "-7", "1", "", "g", "",
+        "", ""},
        [] {
          return cfg.Callsign == "W1ABC-123" && cfg.TncPort == "COM2:" && On(cfg.TncPresent) &&
                 cfgfile.PortAnswer[1] == "tcp:localhost:9" &&
@@ -292,13 +293,13 @@ TEST_F(ConfigTest, FirstRunDialog) {
                 cfg.OwnPeriod == 180 && cfg.RefreshPeriod == 30;
        }},
       {"no TNC: nothing is sent",
-       {"k1xyz", "none", "", "", ""},
+       {"k1xyz", "none", "", "", "", ""},
        [] {
          return cfg.Callsign == "K1XYZ    " && !On(cfg.TncPresent) && cfg.TncPort == "NONE" &&
                 !On(cfg.XmtOn) && cfg.TimeZone == 0 && cfg.DevicePort == "NONE";
        }},
       {"a short callsign, a zone out of range, weather on COM3",
-       {"ab", "1", "", "", "", "aea", "", "13", "3", "pty", "w", "100", "", "60"},
+       {"ab", "1", "", "", "", "aea", "", "", "13", "3", "pty", "w", "100", "", "60"},
        [] {
          return cfg.Callsign == "NOCALL   " && On(cfg.AeaTnc) && cfg.TimeZone == -5 &&
                 cfg.DigiPath == " VIA RELAY" && cfg.DevicePort == "COM3:" && On(cfg.WxStation) &&
@@ -306,22 +307,34 @@ TEST_F(ConfigTest, FirstRunDialog) {
                 cfg.OwnPeriod == 60 && cfgfile.PortAnswer[2] == "pty";
        }},
       {"a Doppler DF unit with periods below their limits",
-       {"k1xyz", "", "", "", "", "", "", "", "2", "", "d", "d", "9600", "0", "5"},
+       {"k1xyz", "", "", "", "", "", "", "", "", "2", "", "d", "d", "9600", "0", "5"},
        [] {
          return cfg.DfUnit == 99 && cfg.DeviceBaud == "9600" && cfg.RefreshPeriod == 1 &&
                 cfg.OwnPeriod == 10 && cfg.DevicePort == "COM2:";
        }},
+      {"today's formats: the WIDEn-N path",
+       {"k1xyz", "", "", "", "", "", "c", "", "", "n"},
+       [] {
+         return On(cfg.CurrentAprs) && cfg.DigiPath == " VIA WIDE1-1,WIDE2-1" &&
+                IniValue(ReadStationIni(), "aprs", "dialect") == "current";
+       }},
+      {"the classic formats keep RELAY",
+       {"k1xyz", "", "", "", "", "", "k", "", "", "n"},
+       [] {
+         return !On(cfg.CurrentAprs) && cfg.DigiPath == " VIA RELAY" &&
+                IniValue(ReadStationIni(), "aprs", "dialect") == "classic";
+       }},
       {"a mouse asks no periods",
-       {"k1xyz", "", "", "", "", "", "", "", "2", "", "mouse"},
+       {"k1xyz", "", "", "", "", "", "", "", "", "2", "", "mouse"},
        [] { return On(cfg.Mouse) && cfg.DeviceBaud == "1200" && cfg.OwnPeriod == 540; }},
       {"an unknown device",
-       {"k1xyz", "", "", "", "", "", "", "", "2", "", "x", "", ""},
+       {"k1xyz", "", "", "", "", "", "", "", "", "2", "", "x", "", ""},
        [] { return cfg.DevicePort == "NONE"; }},
       {"a port answer that is no port is asked again",
-       {"k1xyz", "7", "1", "", "", "", "", "", "", "5", "n"},
+       {"k1xyz", "7", "1", "", "", "", "", "", "", "", "5", "n"},
        [] { return cfg.TncPort == "COM1:" && cfg.DevicePort == "NONE"; }},
       {"the device on the TNC's port is refused",
-       {"k1xyz", "1", "", "", "", "", "", "", "1"},
+       {"k1xyz", "1", "", "", "", "", "", "", "", "1"},
        [] {
          return cfg.DevicePort == "NONE" && RTrim(TextRow(screen.active, disp.N - 1)) ==
                                                 "*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!";
@@ -369,6 +382,20 @@ TEST_F(ConfigTest, SetupAndControlsMenus) {
        "G",
        [] { return On(cfg.Hsp) && On(cfg.Spm) && cfg.OwnPeriod == 180 && GpsActive(); }},
       {"DGPS toggles", true, {"G", "D"}, "G", [] { return On(cfg.Dgps); }},
+      {"OTHER SETUP C: today's formats, kept in velt.ini",
+       true,
+       {"O", "c"},
+       "O",
+       [] {
+         return On(cfg.CurrentAprs) && IniValue(ReadStationIni(), "aprs", "dialect") == "current";
+       }},
+      {"and back to the classic ones",
+       true,
+       {"O", "c", "O", "c"},
+       "O",
+       [] {
+         return !On(cfg.CurrentAprs) && IniValue(ReadStationIni(), "aprs", "dialect") == "classic";
+       }},
       {"Timesync armed", true, {"G", "T"}, "G", [] { return On(cfg.Timesync); }},
       {"DX mode on",
        true,

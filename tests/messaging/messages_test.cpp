@@ -637,4 +637,13 @@ TEST_F(MessagesTest, CurrentFormMessagesAndAcks) {
   EXPECT_EQ(msgs.BltnCount, 1);
 }
 
+// With today's formats chosen, messages and bulletins go out with the ":" before the addressee.
+TEST_F(MessagesTest, SentInTodaysFormat) {
+  cfg.CurrentAprs = kTrue;
+  AddOut("To KC0MSG   :one   {1");
+  AddOut("B1 BLN1     :Net tonight");
+  SendMsgs("");
+  EXPECT_EQ(Sent(), (std::vector<std::string>{":KC0MSG   :one   {1", ":BLN1     :Net tonight"}));
+}
+
 }  // namespace

@@ -58,6 +58,16 @@ TEST_F(OwnPacketsTest, BeaconGoesOnWhenTheTncDoesNotAnswer) {
   EXPECT_EQ(port->Texts().back(), "@011200/VELT on line\r");
 }
 
+// In today's formats an object starts with ";", and a decoded copy is the same object again.
+TEST_F(OwnPacketsTest, ObjectsInTodaysFormat) {
+  cfg.CurrentAprs = kTrue;
+  AddP(StationKey("BALLOON"));
+  tables.PList[1] = Pad("BALLOON   011200 +011200/3946.00N/10458.00WO balloon", kPListWidth);
+  clock.Advance(1);
+  SendObjects();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{";BALLOON  *011200/3946.00N/10458.00WO balloon"}));
+}
+
 TEST_F(OwnPacketsTest, PositTextInEachForm) {
   struct Case {
     const char* name;
