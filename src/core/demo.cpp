@@ -120,9 +120,9 @@ void StartDemo() {
   // KC0MSG, who sends the welcome message, also answers the messages sent to it.
   char range[32];
   std::snprintf(range, sizeof range, "%g", demo.ViewRange);
-  std::vector<std::string> args = {"tnc-sim", "--fd",      "3",      "--generate", "--seed",
-                                   seed,      "--centre",  centre,   "--range",    range,
-                                   "--echo",  "--log",     demo.LogPath, "--station", "KC0MSG"};
+  std::vector<std::string> args = {"tnc-sim", "--fd",     "3",          "--generate", "--seed",
+                                   seed,      "--centre", centre,       "--range",    range,
+                                   "--echo",  "--log",    demo.LogPath, "--station",  "KC0MSG"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

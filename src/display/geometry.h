@@ -31,7 +31,7 @@ struct MapView {
   int CurX = 0, CurY = 0;                     // where the marker was last drawn, (0, 0) = not drawn
   std::string CurPos = "0000.00N/00000.00W";  // cursor position text, refreshed by PlotCur
   bool ReadoutWide = false;  // the range number needed five characters, the box a column more
-  float ReadoutStale = 0;                     // -1: the readout box waits for a pause in the keys
+  float ReadoutStale = 0;    // -1: the readout box waits for a pause in the keys
   // Home view (the End key): the view when start-up finished or the configuration was saved.
   float HomeLat = 0, HomeLon = 0, HomeR = 64;
   // Serial mouse.

@@ -156,7 +156,9 @@ void SetClip(int x1, int y1, int x2, int y2) {
   screen.clipX2 = std::min(x2, kScreenW - 1), screen.clipY2 = std::min(y2, kScreenH - 1);
 }
 
-void NoClip() { SetClip(0, 0, kScreenW - 1, kScreenH - 1); }
+void NoClip() {
+  SetClip(0, 0, kScreenW - 1, kScreenH - 1);
+}
 
 void PSet(int x, int y, int colour) {
   if (x >= screen.clipX1 && x <= screen.clipX2 && y >= screen.clipY1 && y <= screen.clipY2) {

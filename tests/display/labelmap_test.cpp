@@ -196,8 +196,8 @@ TEST_F(LabelMapTest, PlaceLabelsYieldToStationLabelsAndComeBack) {
     int col, len;
     bool fits;
   };
-  for (const Beside& b : {Beside{45, 3, false}, Beside{46, 3, true}, Beside{37, 3, false},
-                          Beside{36, 3, true}}) {
+  for (const Beside& b :
+       {Beside{45, 3, false}, Beside{46, 3, true}, Beside{37, 3, false}, Beside{36, 3, true}}) {
     SCOPED_TRACE(b.col);
     EXPECT_EQ(LabelFits(TextCells(10, b.col, b.len), kRankStation), b.fits);
     EXPECT_EQ(LabelsBelow(TextCells(10, b.col, b.len), kRankFirst).size(), b.fits ? 0u : 1u);

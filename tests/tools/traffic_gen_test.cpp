@@ -16,13 +16,13 @@
 #include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
-#include "platform/screen.h"
-#include "reception/station_tables.h"
-#include "transmit/timetags.h"
 #include "platform/clock.h"
+#include "platform/screen.h"
 #include "reception/decode.h"
 #include "reception/framing.h"
+#include "reception/station_tables.h"
 #include "text/text.h"
+#include "transmit/timetags.h"
 
 namespace {
 

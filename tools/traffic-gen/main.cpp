@@ -12,15 +12,16 @@
 #include "options.h"
 
 static void Usage(FILE* to) {
-  std::fprintf(to,
-               "usage: traffic-gen [--seed N] [--centre LAT,LON] [--range R]\n"
-               "                   [--duration SECONDS | --count N] [--start UTC-EPOCH] [--out FILE]\n"
-               "  --centre  degrees, north and east positive (39.75,-104.99) or with hemisphere\n"
-               "            letters (39.75N,104.99W); default 39.75N,104.99W\n"
-               "  --range   the map view (miles across 200 pixels) the stations spread over\n"
-               "            (default 64, the demo's starting view)\n"
-               "  --duration  seconds of traffic (default 600); --count  number of lines instead\n"
-               "  --start   UTC time of the first line, for the time stamps (default now)\n");
+  std::fprintf(
+      to,
+      "usage: traffic-gen [--seed N] [--centre LAT,LON] [--range R]\n"
+      "                   [--duration SECONDS | --count N] [--start UTC-EPOCH] [--out FILE]\n"
+      "  --centre  degrees, north and east positive (39.75,-104.99) or with hemisphere\n"
+      "            letters (39.75N,104.99W); default 39.75N,104.99W\n"
+      "  --range   the map view (miles across 200 pixels) the stations spread over\n"
+      "            (default 64, the demo's starting view)\n"
+      "  --duration  seconds of traffic (default 600); --count  number of lines instead\n"
+      "  --start   UTC time of the first line, for the time stamps (default now)\n");
 }
 
 int main(int argc, char** argv) {
