@@ -195,7 +195,11 @@ void ReadDoppler(int port, BrgSum& sum) {
     if (end == std::string::npos) break;
     const std::string item = Trim(text.substr(from, end - from));
     from = end + 1;
-    if (item.empty()) continue;
+    // A number or nothing: line noise ("\x00\x7f", a stray word) is no bearing of 0.
+    const char first = item.empty() ? ' ' : item[0];
+    if (!std::isdigit(static_cast<unsigned char>(first)) && first != '-' && first != '+' &&
+        first != '.')
+      continue;
     const double v = Val(item);
     if (v < 361) sum.Add(v);
   }
@@ -249,7 +253,7 @@ void GetDfUnit(std::string& rec, float elapsed, int port) {
   // Whole degrees. 57.3 to the radian against the true half turn of the arc tangent leaves a
   // whole-number mean up to 0.017 degrees short; the allowance keeps it from truncating to one
   // less.
-  brg = Int(brg + 0.02) + nav.VehHeading;
+  brg = Int(Int(brg + 0.02) + nav.VehHeading);
   if (brg > 360) brg -= 360;
   if (brg == 0) brg = 1;
   // All bearings alike give 8; the small allowance keeps rounding from making that a 7.
