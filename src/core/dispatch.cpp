@@ -424,11 +424,23 @@ void AfterKey() {
 
 void SetCommandRecorder(CommandRecorder r) { recorder = r; }
 
+std::vector<std::string> HandledKeys() {
+  std::vector<std::string> out;
+  for (char c : {'1', '3', '5', '7', '9'}) out.emplace_back(1, c);
+  for (const auto& k : kCharKeys) out.emplace_back(1, k.key);
+  for (const auto& z : kZoomKeys) out.push_back(ExtKey(z.code));
+  for (const auto& a : kArrowKeys) out.push_back(ExtKey(a.code));
+  for (const auto& e : kExtKeys) out.push_back(ExtKey(e.code));
+  return out;
+}
+
 void DispatchKey(std::string key) {
   if (key.empty()) return;
   // Letters are one command in either case; so are the extended codes 97-122, which become the
   // keys 32 below them (Alt-F1 acts as Up, Ctrl-PgDn as Shift-F3 ...).
   key = UCase(key);
+  // The on-screen key list takes Up and Down; any other key closes it and goes on as usual.
+  if (KeyListKey(key)) return;
   keys.LastKey = key;
   errs.LastCmd = key;
   if (key.size() == 1) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct KeyState {
   std::string PendingKey;  // a key made by another routine (mouse, map drawing); taken first
@@ -25,3 +26,6 @@ void DispatchKey(std::string key);
 // after the key is reduced to LastKey and LastKeyTime.
 using CommandRecorder = void (*)(const std::string& command);
 void SetCommandRecorder(CommandRecorder recorder);
+
+// Every key text the dispatcher routes to a command (the key help names each of them).
+std::vector<std::string> HandledKeys();
