@@ -455,7 +455,7 @@ TEST_F(ConfigTest, SetupAndControlsMenus) {
        [] { return On(cfg.GameMode) && own.GameMove == 0; }},
       {"wide",
        true,
-       {"W", "W"},
+       {"W", "q", "W"},  // q ends the help text's viewer (no WIDE.sys in this station)
        "W",
        [] {
          return cfg.DigiWord == "WIDE" && cfg.MyAlias == "WIDE" &&
