@@ -332,8 +332,8 @@ void SendPosit(std::string& LastPosit, std::string& PendingBT) {
   if (Mid(rec, 26, 7) != "0000.00" && MayTransmit()) {
     XmtNotice();
     if (On(cfg.Amtor)) {
-      AmtorSend("APRS DE " + AmtorCall(rec) + "/" + Mid(rec, 19, 6) + "/" +
-                Mid(rec, 26, 7) + (Mid(rec, 33, 1) == "N" ? "'" : ",") + Mid(rec, 35, 8) +
+      AmtorSend("APRS DE " + AmtorCall(rec) + "/" + Mid(rec, 19, 6) + "/" + Mid(rec, 26, 7) +
+                (Mid(rec, 33, 1) == "N" ? "'" : ",") + Mid(rec, 35, 8) +
                 (Mid(rec, 43, 1) == "W" ? "(" : ")") + RTrim(Mid(rec, 44)));
     } else {
       TncLine(text);
@@ -359,8 +359,7 @@ void SendBeacon() {
   if (b.size() < kLListWidth) b = Pad(b, kLListWidth);
   if (On(cfg.Amtor)) {
     if (MayTransmit())
-      AmtorSend("APRS DE " + AmtorCall(b) + "/" + Mid(b, 19, 6) + " " +
-                RTrim(Mid(b, 26)) + "\r");
+      AmtorSend("APRS DE " + AmtorCall(b) + "/" + Mid(b, 19, 6) + " " + RTrim(Mid(b, 26)) + "\r");
   } else if (Slave()) {
     // A slave station leaves the beacon to its master.
   } else if (On(cfg.SpaceMode)) {

@@ -44,14 +44,14 @@ TEST(DxNodeEndToEnd, ACycleOfNodeLinesFillsTheTables) {
 
   // The node's lines come one every 0.05 s; a cycle is 24 of them.
   std::vector<std::string> heard;
-  for (int i = 0; i < 200 && heard.size() < 30; ++i) {
+  for (int i = 0; i < 200 && heard.size() < 24; ++i) {
     std::string line = TncRead(1);
     if (line.rfind("DXNODE>", 0) != 0) continue;
     heard.push_back(line);
     DecodeLine(line);
   }
   chan.Tnc.reset();
-  ASSERT_GE(heard.size(), 24u);
+  ASSERT_EQ(heard.size(), 24u);
   // Sixteen spots and four other lines in the spot list.
   EXPECT_EQ(tables.AllCount, 19);
   const int ja = FindP(StationKey("JA1ABC"));

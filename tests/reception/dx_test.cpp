@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/world.h"
+#include "display/geometry.h"
 #include "display/screens.h"
 #include "files/settings.h"
 #include "messaging/mail.h"
@@ -192,6 +193,33 @@ TEST_F(DxTest, TalkUserLocationAndMail) {
   // Outside DX mode the slots are headers again: nothing is taken.
   cfg.DxMode = kFalse;
   EXPECT_FALSE(DxMail("DXNODE>N0CALL:" + m1, 14));
+}
+
+TEST_F(DxTest, PrefixesAreWrittenWhereTheyLieOnTheMap) {
+  dir.Put("SYSTEM/dxcalls.dat", "JA ,36,-138\r\nK  ,38,92\r\nVK ,-25,-134\r\nEND,0,0\r\n");
+  DetectDisplay();
+  SetRows();
+  cfg.MapLat = 15;
+  cfg.MapLon = 0;
+  cfg.MapRange = 8192;
+  ViewFactors();
+  DXall();
+  struct Case {
+    const char* prefix;
+    float lat, lon;
+  };
+  for (const Case& c : {Case{"JA", 36, -138}, Case{"K", 38, 92}, Case{"VK", -25, -134}}) {
+    SCOPED_TRACE(c.prefix);
+    const float x = LonToX(c.lon), y = LatToY(c.lat);
+    const int row = static_cast<int>(y / RowHeight()), col = static_cast<int>(x / 8) + 3;
+    EXPECT_EQ(Mid(TextRow(screen.active, row), col, 2), Left(std::string(c.prefix) + " ", 2));
+  }
+  // Nearer in, the map ends before Japan: nothing is written past its edge.
+  ClearPage();
+  cfg.MapRange = 2048;
+  ViewFactors();
+  DXall();
+  for (int r = 1; r <= disp.N; ++r) EXPECT_EQ(Instr(TextRow(screen.active, r), "JA"), 0) << r;
 }
 
 TEST_F(DxTest, FilterCommandSetsTheBandAndShowsTheSpots) {
