@@ -121,14 +121,16 @@ class Generator {
   // centre: degrees north and degrees WEST; startEpoch: UTC seconds of stream time 0 (for the
   // DDHHMM time stamps inside the reports); viewRange: the map range (statute miles across 200
   // pixels) of the view the stations are spread over, so they fill about three quarters of it.
+  // extraStations: that many more home and weather stations of made-up calls, for a busy channel.
   Generator(uint64_t seed, double centreLat, double centreLonWest, double startEpoch,
-            double viewRange = kViewRange)
+            double viewRange = kViewRange, int extraStations = 0)
       : rnd_(seed),
         lat0_(centreLat),
         lon0_(centreLonWest),
         epoch_(startEpoch),
         spread_(viewRange / kLayoutRange) {
     Build();
+    AddCrowd(extraStations);
   }
 
   // The view the demo starts with, and the range the layout below is written for.
@@ -301,6 +303,27 @@ class Generator {
       s.kind = Kind::Bulletin;
       s.period = rnd_.Range(200, 400);
       Add(s, at + 5);
+    }
+  }
+
+  // A crowd of fixed stations ("N0AAA", "N1AAA", ... "N9AAA", "N0AAB", ...) spread over the view,
+  // each reporting every 4 to 8 minutes in one of the home-station forms; one in ten a weather
+  // station.
+  void AddCrowd(int n) {
+    for (int i = 0; i < n; ++i) {
+      Station s;
+      int k = i / 10;
+      std::string suffix = "AAA";
+      for (int d = 2; d >= 0; --d, k /= 26) suffix[d] = static_cast<char>('A' + k % 26);
+      s.call = "N" + std::to_string(i % 10) + suffix;
+      s.kind = i % 10 == 9 ? Kind::Weather : Kind::Fixed;
+      auto [la, lo] = Around(rnd_.Range(-20, 20), rnd_.Range(-20, 20));
+      s.lat = la, s.lon = lo;
+      s.symbol = s.kind == Kind::Weather ? '_' : '-';
+      s.comment = s.kind == Kind::Weather ? "Backyard weather" : "Home station";
+      s.style = rnd_.Int(0, 4);
+      s.period = rnd_.Range(240, 480);
+      Add(s, rnd_.Range(1.0, s.period));
     }
   }
 

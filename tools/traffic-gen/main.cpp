@@ -14,14 +14,15 @@
 static void Usage(FILE* to) {
   std::fprintf(
       to,
-      "usage: traffic-gen [--seed N] [--centre LAT,LON] [--range R]\n"
+      "usage: traffic-gen [--seed N] [--centre LAT,LON] [--range R] [--stations N]\n"
       "                   [--duration SECONDS | --count N] [--start UTC-EPOCH] [--out FILE]\n"
       "  --centre  degrees, north and east positive (39.75,-104.99) or with hemisphere\n"
       "            letters (39.75N,104.99W); default 39.75N,104.99W\n"
       "  --range   the map view (miles across 200 pixels) the stations spread over\n"
       "            (default 64, the demo's starting view)\n"
       "  --duration  seconds of traffic (default 600); --count  number of lines instead\n"
-      "  --start   UTC time of the first line, for the time stamps (default now)\n");
+      "  --start   UTC time of the first line, for the time stamps (default now)\n"
+      "  --stations  that many more home and weather stations (a busy channel)\n");
 }
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   double lat = 39.75, lonWest = 104.99, range = trafficgen::Generator::kViewRange, duration = 600,
          start = static_cast<double>(std::time(nullptr));
   long count = -1;
+  int extra = 0;
   std::string out;
   std::string opt, val;
   while (args.Next(opt, val)) {
@@ -55,6 +57,12 @@ int main(int argc, char** argv) {
       count = std::atol(val.c_str());
     } else if (opt == "--start" && args.Value(opt, val)) {
       start = std::atof(val.c_str());
+    } else if (opt == "--stations" && args.Value(opt, val)) {
+      extra = std::atoi(val.c_str());
+      if (extra < 0 || extra > 100000) {
+        std::fprintf(stderr, "traffic-gen: bad station count \"%s\"\n", val.c_str());
+        return 2;
+      }
     } else if (opt == "--out" && args.Value(opt, val)) {
       out = val;
     } else {
@@ -68,7 +76,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "traffic-gen: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
     return 1;
   }
-  trafficgen::Generator gen(seed, lat, lonWest, start, range);
+  trafficgen::Generator gen(seed, lat, lonWest, start, range, extra);
   for (long n = 0;; ++n) {
     if (count >= 0 && n >= count) break;
     trafficgen::Event e = gen.Next();
