@@ -54,27 +54,74 @@ struct Backoff {
   void Reset() { delay = 1; }
 };
 
-// --- KISS ----------------------------------------------------------------------------------------
-class KissEndpoint : public SerialEndpoint {
+// An endpoint that speaks through another one (a TCP link, a device, a pty): opening, closing
+// and the descriptor are the inner one's; a lost link is tried again with a growing delay, and
+// Connected() runs at every (re-)open. No modem lines.
+class OverEndpoint : public SerialEndpoint {
  public:
-  KissEndpoint(std::unique_ptr<SerialEndpoint> inner, std::string text, bool hardware)
-      : inner_(std::move(inner)), text_(std::move(text)), hardware_(hardware) {
-    IniFile ini = ReadStationIni();
-    vhfPort_ = Port(IniValue(ini, "kiss", "port", "0"), 0);
-    hfPort_ = Port(IniValue(ini, "kiss", "hf_port", "1"), 1);
-    init_ = IniValue(ini, "kiss", "init");
-  }
-  bool Open(std::string* why) override { return Started(inner_->Open(why), why); }
+  OverEndpoint(std::unique_ptr<SerialEndpoint> inner, std::string text)
+      : inner_(std::move(inner)), text_(std::move(text)) {}
+  bool Open(std::string* why) override { return Started(inner_->Open(why)); }
   bool Reopen(std::string* why) override {
     bool ok = inner_->Reopen(why);
     if (!ok && !inner_->Pending()) backoff_.Failed();
-    return Started(ok, why);
+    return Started(ok);
   }
   double ReopenDelay() const override { return backoff_.delay; }
   bool Pending() const override { return inner_->Pending(); }
   void Close() override { inner_->Close(); }
   bool IsOpen() const override { return inner_->IsOpen(); }
   int Fd() const override { return inner_->Fd(); }
+  bool HasModemLines() const override { return false; }
+  int ModemControl() override { return kDtr | kRts; }
+  bool SetModemControl(int) override { return false; }
+  int ModemStatus() override { return kDsr; }
+  std::string Describe() const override { return text_; }
+
+ protected:
+  virtual void Connected() = 0;
+  // Reads what waits and calls `line` for every whole line (LF or CR LF ended) in it.
+  template <typename F>
+  bool ReadLines(size_t max, std::string* why, F line) {
+    std::string raw;
+    bool alive = inner_->ReadSome(raw, max, why);
+    partial_ += raw;
+    size_t start = 0;
+    for (size_t nl; (nl = partial_.find('\n', start)) != std::string::npos; start = nl + 1) {
+      std::string one = partial_.substr(start, nl - start);
+      if (!one.empty() && one.back() == '\r') one.pop_back();
+      line(one);
+    }
+    partial_.erase(0, start);
+    if (partial_.size() > 65536) partial_.clear();  // no line is this long
+    return alive;
+  }
+
+  std::unique_ptr<SerialEndpoint> inner_;
+  std::string text_;
+  std::string partial_;
+
+ private:
+  bool Started(bool ok) {
+    if (!ok) return false;
+    backoff_.Reset();
+    partial_.clear();
+    Connected();
+    return true;
+  }
+  Backoff backoff_;
+};
+
+// --- KISS ----------------------------------------------------------------------------------------
+class KissEndpoint : public OverEndpoint {
+ public:
+  KissEndpoint(std::unique_ptr<SerialEndpoint> inner, std::string text, bool hardware)
+      : OverEndpoint(std::move(inner), std::move(text)), hardware_(hardware) {
+    IniFile ini = ReadStationIni();
+    vhfPort_ = Port(IniValue(ini, "kiss", "port", "0"), 0);
+    hfPort_ = Port(IniValue(ini, "kiss", "hf_port", "1"), 1);
+    init_ = IniValue(ini, "kiss", "init");
+  }
   bool ReadSome(std::string& out, size_t max, std::string* why) override {
     out += reply_;
     reply_.clear();
@@ -104,10 +151,6 @@ class KissEndpoint : public SerialEndpoint {
     }
     return true;
   }
-  bool HasModemLines() const override { return false; }
-  int ModemControl() override { return kDtr | kRts; }
-  bool SetModemControl(int) override { return false; }
-  int ModemStatus() override { return kDsr; }
   std::string Describe() const override {
     std::string inner = inner_->Describe();
     return inner.rfind("pty ", 0) == 0 ? "kiss:" + inner : text_;
@@ -120,9 +163,7 @@ class KissEndpoint : public SerialEndpoint {
     int p = std::stoi(v);
     return p <= 15 ? p : fallback;
   }
-  bool Started(bool ok, std::string* why) {
-    if (!ok) return false;
-    backoff_.Reset();
+  void Connected() override {
     reader_ = KissReader{};
     tnc_.Restart();
     // A hardware TNC is told to start KISS framing with its own text commands ("KISS ON |
@@ -143,53 +184,32 @@ class KissEndpoint : public SerialEndpoint {
       std::string w;
       inner_->WriteAll(cmds, &w, &gone);
     }
-    (void)why;
-    return true;
   }
 
-  std::unique_ptr<SerialEndpoint> inner_;
-  std::string text_;
   bool hardware_;
   int vhfPort_ = 0, hfPort_ = 1;
   std::string init_;
   KissReader reader_;
   TextTncEmulator tnc_;
   std::string reply_;
-  Backoff backoff_;
 };
 
 // --- APRS-IS -------------------------------------------------------------------------------------
-class AprsIsEndpoint : public SerialEndpoint {
+class AprsIsEndpoint : public OverEndpoint {
  public:
   AprsIsEndpoint(std::unique_ptr<SerialEndpoint> inner, std::string text)
-      : inner_(std::move(inner)), text_(std::move(text)) {}
+      : OverEndpoint(std::move(inner), std::move(text)) {}
   ~AprsIsEndpoint() override { Close(); }
-  bool Open(std::string* why) override { return Started(inner_->Open(why)); }
-  bool Reopen(std::string* why) override {
-    bool ok = inner_->Reopen(why);
-    if (!ok && !inner_->Pending()) backoff_.Failed();
-    return Started(ok);
-  }
-  double ReopenDelay() const override { return backoff_.delay; }
-  bool Pending() const override { return inner_->Pending(); }
   void Close() override {
     inner_->Close();
     SetVerified(false);  // a closed link counts no more, and must log in again
     loggedIn_ = false;
   }
-  bool IsOpen() const override { return inner_->IsOpen(); }
-  int Fd() const override { return inner_->Fd(); }
   bool ReadSome(std::string& out, size_t max, std::string* why) override {
     out += reply_;
     reply_.clear();
     if (!loggedIn_) Login();
-    std::string raw;
-    bool alive = inner_->ReadSome(raw, max, why);
-    partial_ += raw;
-    size_t start = 0;
-    for (size_t nl; (nl = partial_.find('\n', start)) != std::string::npos; start = nl + 1) {
-      std::string line = partial_.substr(start, nl - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    return ReadLines(max, why, [&](const std::string& line) {
       AprsIsLineResult r = ReadAprsIsLine(line, call_);
       if (!r.packet.empty()) out += r.packet + "\r\n";
       if (!r.note.empty()) notes.push_back(r.note);
@@ -197,10 +217,7 @@ class AprsIsEndpoint : public SerialEndpoint {
         SetVerified(r.verified && passcode_ != "-1");
         if (!verified_) notes.push_back(kReceiveOnlyNote);
       }
-    }
-    partial_.erase(0, start);
-    if (partial_.size() > 4096) partial_.clear();  // no line is this long
-    return alive;
+    });
   }
   bool WriteAll(std::string_view bytes, std::string* why, bool* gone) override {
     std::vector<TextTncEmulator::Line> lines;
@@ -212,21 +229,12 @@ class AprsIsEndpoint : public SerialEndpoint {
     }
     return true;
   }
-  bool HasModemLines() const override { return false; }
-  int ModemControl() override { return kDtr | kRts; }
-  bool SetModemControl(int) override { return false; }
-  int ModemStatus() override { return kDsr; }
-  std::string Describe() const override { return text_; }
 
  private:
-  bool Started(bool ok) {
-    if (!ok) return false;
-    backoff_.Reset();
-    partial_.clear();
+  void Connected() override {
     tnc_.Restart();
     loggedIn_ = false;
     SetVerified(false);
-    return true;
   }
   // Verified or not; an open, unverified link keeps the station receive-only.
   void SetVerified(bool v) {
@@ -249,65 +257,32 @@ class AprsIsEndpoint : public SerialEndpoint {
     if (passcode_ == "-1") notes.push_back(kReceiveOnlyNote);
   }
 
-  std::unique_ptr<SerialEndpoint> inner_;
-  std::string text_;
   TextTncEmulator tnc_;
-  std::string reply_, partial_, call_, passcode_;
+  std::string reply_, call_, passcode_;
   bool loggedIn_ = false, verified_ = false, counted_ = false;
-  Backoff backoff_;
 };
 
 // --- gpsd ----------------------------------------------------------------------------------------
-class GpsdEndpoint : public SerialEndpoint {
+class GpsdEndpoint : public OverEndpoint {
  public:
   GpsdEndpoint(std::unique_ptr<SerialEndpoint> inner, std::string text)
-      : inner_(std::move(inner)), text_(std::move(text)) {}
-  bool Open(std::string* why) override { return Started(inner_->Open(why), why); }
-  bool Reopen(std::string* why) override {
-    bool ok = inner_->Reopen(why);
-    if (!ok && !inner_->Pending()) backoff_.Failed();
-    return Started(ok, why);
-  }
-  double ReopenDelay() const override { return backoff_.delay; }
-  bool Pending() const override { return inner_->Pending(); }
-  void Close() override { inner_->Close(); }
-  bool IsOpen() const override { return inner_->IsOpen(); }
-  int Fd() const override { return inner_->Fd(); }
+      : OverEndpoint(std::move(inner), std::move(text)) {}
   bool ReadSome(std::string& out, size_t max, std::string* why) override {
-    std::string raw;
-    bool alive = inner_->ReadSome(raw, max, why);
-    partial_ += raw;
-    size_t start = 0;
-    for (size_t nl; (nl = partial_.find('\n', start)) != std::string::npos; start = nl + 1) {
-      std::string line = partial_.substr(start, nl - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      // The sentences go to the GPS reader as a receiver sends them; gpsd's own JSON reports
-      // are not for it.
+    // The sentences go to the GPS reader as a receiver sends them; gpsd's own JSON reports are
+    // not for it.
+    return ReadLines(max, why, [&](const std::string& line) {
       if (!line.empty() && (line[0] == '$' || line[0] == '!')) out += line + "\r\n";
-    }
-    partial_.erase(0, start);
-    if (partial_.size() > 65536) partial_.clear();
-    return alive;
+    });
   }
   // Nothing the station types to a GPS is meant for gpsd.
   bool WriteAll(std::string_view, std::string*, bool*) override { return true; }
-  bool HasModemLines() const override { return false; }
-  int ModemControl() override { return kDtr | kRts; }
-  bool SetModemControl(int) override { return false; }
-  int ModemStatus() override { return kDsr; }
-  std::string Describe() const override { return text_; }
 
  private:
-  bool Started(bool ok, std::string* why) {
-    if (!ok) return false;
-    backoff_.Reset();
-    partial_.clear();
+  void Connected() override {
+    std::string why;
     bool gone = false;
-    return inner_->WriteAll("?WATCH={\"enable\":true,\"nmea\":true}\n", why, &gone) || true;
+    inner_->WriteAll("?WATCH={\"enable\":true,\"nmea\":true}\n", &why, &gone);
   }
-  std::unique_ptr<SerialEndpoint> inner_;
-  std::string text_, partial_;
-  Backoff backoff_;
 };
 
 }  // namespace
