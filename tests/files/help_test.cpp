@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -296,6 +297,26 @@ TEST(KeyHelpText, EveryKeyTheDispatcherHandlesIsNamedInTheKeyList) {
     for (std::string w; words >> w;) named.insert(w);
   }
   for (const auto& k : HandledKeys()) EXPECT_TRUE(named.count(KeyName(k))) << KeyName(k);
+}
+
+TEST(KeyHelpText, ShippedHelpTextsFitTheScreen) {
+  // Every line of the help texts fits the 80 columns the viewer shows; the texts the program
+  // names all exist.
+  namespace fs = std::filesystem;
+  const fs::path data = VELT_SOURCE_DATA;
+  for (const char* name : {"SYSTEM/HELPNEW.sys", "SYSTEM/SUMMARY.sys", "SYSTEM/UNPROTO.sys",
+                           "SYSTEM/WIDE.sys", "README/AEA.TXT"})
+    EXPECT_TRUE(fs::exists(data / name)) << name;
+  for (const char* dir : {"README", "SYSTEM"})
+    for (const auto& e : fs::directory_iterator(data / dir)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".TXT" && ext != ".sys") continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      for (const auto& line : SplitTextLines(ss.str()))
+        EXPECT_LE(line.size(), 80u) << e.path().filename() << ": " << line;
+    }
 }
 
 }  // namespace
