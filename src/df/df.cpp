@@ -91,7 +91,9 @@ void TrueBrg(const std::string& brg, std::string& out) {
   } else {
     tr = v;
   }
-  if (tr > 360) tr -= 360;
+  // Into 0-360 (360 stays north), however far out the typed value was.
+  if (!std::isfinite(tr)) tr = 0;
+  if (tr > 360 || tr < 0) tr = std::fmod(tr, 360.0);
   if (tr < 0) tr += 360;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%03d", int(Int(tr)) % 1000);
@@ -184,8 +186,8 @@ struct BrgSum {
   }
 };
 
-// Doppler Systems: numbers separated by commas or line ends, each below 361 a bearing relative to
-// the vehicle. A value whose end has not arrived waits for the next poll.
+// Doppler Systems: numbers separated by commas or line ends, each from 0 to below 361 a bearing
+// relative to the vehicle. A value whose end has not arrived waits for the next poll.
 void ReadDoppler(int port, BrgSum& sum) {
   std::string text = df.UnitTail + UnitReadAll(port);
   df.UnitTail.clear();
@@ -197,11 +199,9 @@ void ReadDoppler(int port, BrgSum& sum) {
     from = end + 1;
     // A number or nothing: line noise ("\x00\x7f", a stray word) is no bearing of 0.
     const char first = item.empty() ? ' ' : item[0];
-    if (!std::isdigit(static_cast<unsigned char>(first)) && first != '-' && first != '+' &&
-        first != '.')
-      continue;
+    if (!std::isdigit(static_cast<unsigned char>(first)) && first != '+' && first != '.') continue;
     const double v = Val(item);
-    if (v < 361) sum.Add(v);
+    if (v >= 0 && v < 361) sum.Add(v);
   }
   // A tail longer than any number is noise, not the start of one.
   df.UnitTail = text.substr(from);
@@ -254,7 +254,8 @@ void GetDfUnit(std::string& rec, float elapsed, int port) {
   // whole-number mean up to 0.017 degrees short; the allowance keeps it from truncating to one
   // less.
   brg = Int(Int(brg + 0.02) + nav.VehHeading);
-  if (brg > 360) brg -= 360;
+  while (brg > 360) brg -= 360;
+  while (brg < 0) brg += 360;
   if (brg == 0) brg = 1;
   // All bearings alike give 8; the small allowance keeps rounding from making that a 7.
   const double spread = (double(sum.S) * sum.S + double(sum.C) * sum.C) / (double(sum.n) * sum.n);

@@ -83,7 +83,10 @@ TEST(DfFields, TrueBearing) {
       {"10M", 0, -15, "355"},  // magnetic with a west variation
       {"270", 0, 0, "270"},    // true as typed
       {"45r", 0, 0, "000"},    // relative without a heading gives nothing
-      {"370", 0, 0, "010"},
+      {"370", 0, 0, "010"},    {"-10", 0, 0, "350"},
+      {"800", 0, 0, "080"},                             // however far out, into 0-360
+      {"-99999", 0, 0, "081"}, {"1e999", 0, 0, "000"},  // no number to speak of
+      {"360", 0, 0, "360"},                             // north stays 360
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -297,11 +300,12 @@ TEST_F(DfTest, UnitReadings) {
       {99, 100, 10, "90,90,400,90\r", "/190/108/DSInc DF"},  // 400 is no bearing
       {99, 300, 1, "30,90\r", "/360/806/DSInc DF"},          // two bearings 60 degrees apart
       {-1, 10, 2, "DDDD", "/100/208/DFKIT DF"},
-      {-1, 350, 1, "@`", "/350/208/DFKIT DF"},           // 0 and 360 both straight ahead
-      {-1, 100, 1, "ao", "/100/206/DFKIT DF"},           // 337.5 and 22.5 relative average to ahead
-      {-1, 90, 1, "DL", "/"},                            // opposite bearings: quality 0
-      {-1, 10, 1, "xyz! \r\n", ""},                      // nothing the unit would send
-      {99, 10, 1, "abc\r\x7f\x01\r\r\n", ""},            // noise is no bearing of 0
+      {-1, 350, 1, "@`", "/350/208/DFKIT DF"},  // 0 and 360 both straight ahead
+      {-1, 100, 1, "ao", "/100/206/DFKIT DF"},  // 337.5 and 22.5 relative average to ahead
+      {-1, 90, 1, "DL", "/"},                   // opposite bearings: quality 0
+      {-1, 10, 1, "xyz! \r\n", ""},             // nothing the unit would send
+      {99, 10, 1, "abc\r\x7f\x01\r\r\n", ""},   // noise is no bearing of 0
+      {99, 10, 1, "-5555555555555555555555555555555555555555\r-8\r", ""},  // nor below 0
       {99, 54.7f, 1, "306,306\r", "/360/808/DSInc DF"},  // a heading from the GPS: not "000"
       {-1, 10, 10, many, "/100/808/DFKIT DF"},  // 300 waiting: 80 dropped, 220 read, hits 8
   };
