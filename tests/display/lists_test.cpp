@@ -193,6 +193,23 @@ TEST_F(ListsTest, PagesOfSixteenWithTheirIndicator) {
   }
 }
 
+TEST_F(ListsTest, TheIndicatorOfALargeTableEndsAtColumnEighty) {
+  SetTableSize(5000);
+  SetUp();
+  for (int i = 0; i < 2000; ++i) AddL(StationKey("K" + std::to_string(i)));
+  const struct {
+    int start;
+    const char* pg;
+  } cases[] = {{0, "Pg1of126--"}, {16, "Pg2of126--"}, {160, "Pg11of126-"}, {1600, "Pg101of126"}};
+  for (const auto& c : cases) {
+    lists.LStart = c.start;
+    ListScreen('L');
+    EXPECT_EQ(Mid(Row(5), 71, 10), c.pg) << c.start;  // the rule shows on past a short one
+    EXPECT_EQ(Row(5).size(), 80u);
+  }
+  SetTableSize(kClassicStations);
+}
+
 TEST_F(ListsTest, PageKeysPageTheListNotTheMap) {
   Stations(40);
   const std::string pgUp = ExtKey(scan::PgUp), pgDn = ExtKey(scan::PgDn);

@@ -147,6 +147,28 @@ TEST_F(BackupTest, RoundTripThroughTheFile) {
   EXPECT_EQ(Left(tables.LList[1], 10), "KB0ABC-9  ");
 }
 
+TEST_F(BackupTest, ReloadCapsFollowTheTableSize) {
+  const struct {
+    int stations, lists, all;
+  } cases[] = {{78, 78, 48}, {156, 156, 96}, {200, 200, 123}};
+  for (const auto& c : cases) {
+    SetTableSize(c.stations);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 250; ++i) {
+      std::string call = Pad("K" + std::to_string(i), 10);
+      lines.push_back("l," + call + "251230 >x");
+      lines.push_back("p," + call + "251230 @251230z3940.00N/10450.00W-");
+      lines.push_back("a," + call + "251230 beacon");
+    }
+    BkReadLines(lines, BkMode::Load);
+    EXPECT_EQ(tables.LCount, c.lists) << c.stations;
+    EXPECT_EQ(tables.PCount, c.lists) << c.stations;
+    EXPECT_EQ(tables.AllCount, c.all) << c.stations;
+    EXPECT_EQ(FindP(Pad("K" + std::to_string(c.lists), 10)), c.lists) << c.stations;
+  }
+  SetTableSize(kClassicStations);
+}
+
 TEST_F(BackupTest, AppendAddsAfterThePresentEntriesAndLoadKeepsTheFirstOnes) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 90; ++i) {
