@@ -467,7 +467,8 @@ void ObjEntry(std::string& record, std::string& answer) {
   if (Left(c, 3) == "PHG") {
     from = 45;
   } else if (c.empty()) {
-    comment = oldComment;
+    // A DF object keeps what its bearing entry wrote after the fields (the tag, the frequency).
+    comment = df ? RTrim(Mid(work, 61)) : oldComment;
   }
   work = Left(Left(work, from - 1) + comment + Space(37) + Space(kPListWidth), kPListWidth);
   ShowWork(work);

@@ -216,6 +216,29 @@ TEST_F(OwnPacketsTest, AddObjectAtTheCursor) {
   EXPECT_EQ(tables.PCount, 1);
 }
 
+TEST_F(OwnPacketsTest, DfObjectCarriesItsBearing) {
+  // A DF object: bearing 290, quality 7, temporary, a frequency; the comment typed or not.
+  struct Case {
+    const char* comment;
+    const char* tail;  // columns 44 on
+  };
+  const Case cases[] = {{"", "\\000/000/290/907/BRG/QAL/  on 146.52"},
+                        {"fox seen", "\\000/000/290/907/fox seen"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    disp.ScreenMode = "MAP";
+    Answer({"", "", "FOXA"});
+    Keys({"D"});                             // the DF symbol
+    Answer({"", "", "290"});                 // course, speed, bearing
+    Keys({"7", "T"});                        // quality, temporary
+    Answer({"146.52", c.comment, "", "y"});  // frequency, comment, time now
+    AddObject();
+    const int i = FindP(StationKey("FOXA"));
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(RTrim(Mid(tables.PList[i], 44)), c.tail);
+  }
+}
+
 TEST_F(OwnPacketsTest, AreaObjectSpansFromTheMapCentreToTheCursor) {
   disp.ScreenMode = "MAP";
   cfg.MapLat = 39.75f, cfg.MapLon = 104.99f;
