@@ -198,11 +198,16 @@ class KissEndpoint : public OverEndpoint {
 class AprsIsEndpoint : public OverEndpoint {
  public:
   AprsIsEndpoint(std::unique_ptr<SerialEndpoint> inner, std::string text)
-      : OverEndpoint(std::move(inner), std::move(text)) {}
-  ~AprsIsEndpoint() override { Close(); }
+      : OverEndpoint(std::move(inner), std::move(text)) {
+    SetVerified(false);
+  }
+  ~AprsIsEndpoint() override {
+    inner_->Close();
+    if (counted_) --receiveOnlyEndpoints;
+  }
   void Close() override {
     inner_->Close();
-    SetVerified(false);  // a closed link counts no more, and must log in again
+    SetVerified(false);  // a lost link must log in again
     loggedIn_ = false;
   }
   bool ReadSome(std::string& out, size_t max, std::string* why) override {
@@ -236,10 +241,11 @@ class AprsIsEndpoint : public OverEndpoint {
     loggedIn_ = false;
     SetVerified(false);
   }
-  // Verified or not; an open, unverified link keeps the station receive-only.
+  // Verified or not; unverified (or down) the station is receive-only while this endpoint is
+  // its TNC.
   void SetVerified(bool v) {
     verified_ = v;
-    bool count = !v && inner_->IsOpen();
+    bool count = !v;
     if (count != counted_) receiveOnlyEndpoints += count ? 1 : -1;
     counted_ = count;
   }
