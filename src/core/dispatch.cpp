@@ -359,13 +359,18 @@ void RunMenu(const char* name, std::string_view prompt, const MenuKey* items, si
     }
 }
 
-// A bearing or signal report typed for the own station goes in as the own station's report.
-void DfOwnReport() {
+// A bearing, signal or power-height-gain report typed for the own station goes in as the own
+// station's report, so the map shows its new line or circle at once.
+void OwnReportEntry(void (*entry)(std::string&)) {
   std::string rec = tables.PList[0];
-  DfEntry(rec);
+  entry(rec);
   tables.PIdx = 0;
   ApplyPosit(rec);
   if (OnMap()) PlotCur();
+}
+void DfOwnReport() { OwnReportEntry(DfEntry); }
+void PhgOwnReport() {
+  OwnReportEntry([](std::string& rec) { PhgEntry("PHG", rec); });
 }
 
 const MenuKey kInputs[] = {
@@ -376,7 +381,7 @@ const MenuKey kInputs[] = {
     {'D', "DfOwnReport", DfOwnReport},
     {'H', "HeadingEntry", HeadingEntry},
     {'M', "OwnPosEntry", OwnPosEntry},
-    {'P', "PhgEntry", [] { PhgEntry("PHG", tables.PList[0]); }},
+    {'P', "PhgEntry", PhgOwnReport},
     {'S', "SaveOwnPos", [] { SaveOwnPos(false); }},
     {'U', "UplinkOwnPos", [] { SaveOwnPos(true); }},
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/core_fixture.h"
+#include "core/dispatch.h"
 #include "core/mainloop.h"
 #include "core/world.h"
 #include "display/geometry.h"
@@ -570,6 +571,35 @@ TEST_F(DfTest, DsrDroppedOnTheTncPortBringsTheSharedUnitsBearing) {
   LoopPass();
   EXPECT_GE(DaySeconds() - before, 4);
   EXPECT_EQ(Mid(tables.PList[0], 44, 16), "\\000/000/100/208");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DfTest, PowerHeightGainTypedShowsItsNewCircle) {
+  // With the PwrHtGn plot on, INPUTS P redraws the own circle at once: the default 10 W / 20 ft
+  // circle goes, the 49 W / 80 ft one shifted east comes.
+  disp.ScreenMode = "MAP";
+  disp.MapPageValid = true;
+  mapdraw.Calls = false;
+  syms.PhgMode = kPhgOn;
+  tables.PList[0] = Own("home");
+  tables.PIdx = 0;
+  ApplyPosit(Own("home"));
+  auto litIn = [](int x1, int x2) {
+    int n = 0;
+    for (int x = x1; x <= x2; ++x) n += Point(x, 175) != 0;
+    return n;
+  };
+  EXPECT_GT(litIn(299, 303), 0);  // the small circle's west edge, 19 pixels out
+  EXPECT_EQ(litIn(370, 420), 0);
+  keyQueue.Push("P");
+  keyQueue.Type("50\r100\r\r90\r");
+  DispatchKey("I");
+  EXPECT_EQ(Mid(tables.PList[0], 45, 12), "PHG7332/home");
+  EXPECT_EQ(litIn(299, 303), 0);
+  EXPECT_GT(litIn(370, 420), 0);
 }
 
 }  // namespace
