@@ -1,10 +1,13 @@
 #include "platform/kiss.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "core/world.h"
@@ -397,6 +400,53 @@ TEST_F(EndpointTest, AprsIsLoginReceiveOnlyUntilVerifiedAndReconnect) {
   port.reset();
   EXPECT_FALSE(AprsIsReceiveOnly()) << "a closed endpoint keeps no one from transmitting";
   SetStationIdentitySource(was);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndpointTest, KissPtyAndHardwareTncWithInitLine) {
+  // A hardware TNC on a serial device (here the far side of a pseudo-terminal the test makes):
+  // the init line goes first as text commands, then KISS frames both ways.
+  dir.Put("velt.ini", "[kiss]\r\ninit = KISS ON | RESTART ; text mode to KISS\r\n");
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  SetPortEndpoint(2, std::string("kiss:") + name + ":4800");
+  auto port = OpenSerial("COM2:9600,N,8,1,CS0,DS0,CD0", 4096);
+  EXPECT_EQ(port->Endpoint(), std::string("kiss:") + name + ":4800");
+  termios t{};
+  tcgetattr(slave, &t);
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B4800));
+  EXPECT_EQ(ReadFdBytes(master, 16), "KISS ON\rRESTART\r");
+  std::string heard = KissWrap(0, Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + kUiPid + ">x");
+  ASSERT_EQ(write(master, heard.data(), heard.size()), static_cast<ssize_t>(heard.size()));
+  PumpUntilLine(*port, "N1ABC>APRS:>x\r\n");
+  EXPECT_EQ(port->Read(port->Waiting()), "N1ABC>APRS:>x\r\n");
+  port.reset();
+  close(master);
+  close(slave);
+
+  // kiss:pty: the station makes the pseudo-terminal and names it.
+  SetPortEndpoint(3, "kiss:pty");
+  auto pty = OpenSerial("COM3:9600,N,8,1,CS0,DS0,CD0", 4096);
+  std::string described = pty->Endpoint();
+  ASSERT_EQ(described.rfind("kiss:pty /dev/", 0), 0u) << described;
+  int modem = open(described.substr(9).c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(modem, 0);
+  tcgetattr(modem, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(modem, TCSANOW, &raw);
+  pty->Write("\x03MYCALL N1ABC\rK\r>up\r");
+  std::string frame;
+  ASSERT_TRUE(MonitorToAx25("N1ABC", "APRS", {}, ">up", &frame));
+  EXPECT_EQ(ReadFdBytes(modem, KissWrap(0, frame).size()), KissWrap(0, frame));
+  close(modem);
 }
 
 }  // namespace
