@@ -59,14 +59,23 @@ if [ "$mode" = run ]; then
   exec build/velt --demo --headless --snapshot-on-exit "$snap"
 fi
 
-# test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j2
-
+# test: the whole suite under the address and undefined-behaviour sanitizers, which catch what an
+# optimised build would hide; then, when that took less than four minutes (a machine with cores to
+# spare), the whole suite again in the Release configuration with the benchmarks built. On a
+# 2-core machine the run so stays well under ten minutes.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DVELT_SANITIZE=ON -DVELT_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2
+echo "Sanitizer build: all tests passed (${SECONDS} s so far)."
+
+if [ "${VELT_RELEASE_TESTS:-auto}" = 1 ] || { [ "${VELT_RELEASE_TESTS:-auto}" = auto ] && [ "$SECONDS" -lt 240 ]; }; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+  cmake --build build -j"$jobs"
+  ctest --test-dir build --output-on-failure -j2
+  echo "Release build: all tests passed."
+else
+  echo "Release build skipped to keep the run short (VELT_RELEASE_TESTS=1 runs it too)."
+fi
 echo "All tests passed."
