@@ -16,6 +16,7 @@
 #include "platform/serial.h"
 #include "platform/velt_error.h"
 #include "support/aprsis_server.h"
+#include "support/fd_bytes.h"
 #include "support/temp_station.h"
 
 using namespace std::string_literals;
@@ -183,27 +184,6 @@ struct Listener {
   }
 };
 
-std::string ReadFdBytes(int fd, size_t n) {
-  std::string out;
-  char buf[512];
-  while (out.size() < n) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) break;
-    ssize_t got = read(fd, buf, sizeof buf);
-    if (got <= 0) break;
-    out.append(buf, static_cast<size_t>(got));
-  }
-  return out;
-}
-
-void PumpUntilLine(SerialPort& port, const std::string& text) {
-  for (int i = 0; i < 2000; ++i) {
-    Idle(0);
-    if (port.Waiting() >= static_cast<int>(text.size())) return;
-    usleep(1000);
-  }
-}
-
 struct EndpointTest : ::testing::Test {
   VirtualClock clock;
   TempStationDir dir;
@@ -236,7 +216,7 @@ TEST_F(EndpointTest, KissTcpActsAsTextTncAndReconnectsWithGrowingDelay) {
   std::string wire = heard + "\xC0\x00\x01\x02\xC0"s + heard;
   ASSERT_EQ(send(peer, wire.data(), wire.size(), 0), static_cast<ssize_t>(wire.size()));
   std::string want = "N1ABC-3>APRS:>hi\r\nN1ABC-3>APRS:>hi\r\n";
-  PumpUntilLine(*port, want);
+  PumpUntil(*port, static_cast<int>(want.size()));
   EXPECT_EQ(port->Read(port->Waiting()), want);
   EXPECT_EQ(KissBadFrames(), badBefore + 1);
 
@@ -290,7 +270,7 @@ TEST_F(EndpointTest, KissTcpActsAsTextTncAndReconnectsWithGrowingDelay) {
   ASSERT_TRUE(MonitorToAx25("N1ABC", "APVELT", {"WIDE1-1"}, ">after", &f1));
   EXPECT_EQ(ReadFdBytes(peer, KissWrap(2, f1).size()), KissWrap(2, f1));
   ASSERT_EQ(send(peer, heard.data(), heard.size(), 0), static_cast<ssize_t>(heard.size()));
-  PumpUntilLine(*port, "\r\ncmd:\r\nN1ABC-3>APRS:>hi\r\n");
+  PumpUntil(*port, static_cast<int>(std::string("\r\ncmd:\r\nN1ABC-3>APRS:>hi\r\n").size()));
   EXPECT_EQ(port->Read(port->Waiting()), "\r\ncmd:\r\nN1ABC-3>APRS:>hi\r\n");
   close(peer);
 }
@@ -426,7 +406,7 @@ TEST_F(EndpointTest, KissPtyAndHardwareTncWithInitLine) {
   EXPECT_EQ(ReadFdBytes(master, 16), "KISS ON\rRESTART\r");
   std::string heard = KissWrap(0, Addr("APRS", 0) + Addr("N1ABC", 0, false, true) + kUiPid + ">x");
   ASSERT_EQ(write(master, heard.data(), heard.size()), static_cast<ssize_t>(heard.size()));
-  PumpUntilLine(*port, "N1ABC>APRS:>x\r\n");
+  PumpUntil(*port, static_cast<int>(std::string("N1ABC>APRS:>x\r\n").size()));
   EXPECT_EQ(port->Read(port->Waiting()), "N1ABC>APRS:>x\r\n");
   port.reset();
   close(master);

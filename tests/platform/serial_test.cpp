@@ -1,3 +1,5 @@
+#include "platform/serial.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,9 +12,9 @@
 #include "core/world.h"
 #include "platform/clock.h"
 #include "platform/fake_serial.h"
-#include "platform/serial.h"
 #include "platform/serial_endpoint.h"
 #include "platform/velt_error.h"
+#include "support/fd_bytes.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -45,28 +47,6 @@ struct SerialTest : ::testing::Test {
     return n;
   }
 };
-
-// Runs the idle routine until the port holds `n` bytes (real descriptors deliver asynchronously).
-void PumpUntil(SerialPort& port, int n) {
-  for (int i = 0; i < 2000 && port.Waiting() < n; ++i) {
-    Idle(0);
-    usleep(1000);
-  }
-}
-
-// Reads from a descriptor until `n` bytes came or nothing more arrives.
-std::string ReadFdBytes(int fd, size_t n) {
-  std::string out;
-  char buf[256];
-  while (out.size() < n) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) break;
-    ssize_t got = read(fd, buf, sizeof buf);
-    if (got <= 0) break;
-    out.append(buf, static_cast<size_t>(got));
-  }
-  return out;
-}
 
 TEST(SerialSettings, ClassicSettingsText) {
   struct Case {
