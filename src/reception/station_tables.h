@@ -6,10 +6,14 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The table size N, set once at start-up (velt.ini [tables] stations, `velt decode --stations`)
@@ -52,6 +56,40 @@ struct PackedKey {
   bool operator==(const PackedKey&) const = default;
 };
 
+// Iterator over slots 0..size-1 of a ring in the order every reader sees (slot 0 first), so
+// algorithms like std::move(list.begin() + 2, list.end(), list.begin() + 1) move entries as they
+// would in a plain array.
+template <class Ring, class T>
+class SlotIter {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = std::remove_const_t<T>;
+  using difference_type = std::ptrdiff_t;
+  using pointer = T*;
+  using reference = T&;
+  SlotIter() = default;
+  SlotIter(Ring* r, int i) : r_(r), i_(i) {}
+  reference operator*() const { return (*r_)[i_]; }
+  pointer operator->() const { return &(*r_)[i_]; }
+  reference operator[](difference_type n) const { return (*r_)[i_ + static_cast<int>(n)]; }
+  SlotIter& operator++() { return ++i_, *this; }
+  SlotIter operator++(int) { return {r_, i_++}; }
+  SlotIter& operator--() { return --i_, *this; }
+  SlotIter operator--(int) { return {r_, i_--}; }
+  SlotIter& operator+=(difference_type n) { return i_ += static_cast<int>(n), *this; }
+  SlotIter& operator-=(difference_type n) { return i_ -= static_cast<int>(n), *this; }
+  friend SlotIter operator+(SlotIter a, difference_type n) { return a += n; }
+  friend SlotIter operator+(difference_type n, SlotIter a) { return a += n; }
+  friend SlotIter operator-(SlotIter a, difference_type n) { return a -= n; }
+  friend difference_type operator-(const SlotIter& a, const SlotIter& b) { return a.i_ - b.i_; }
+  friend bool operator==(const SlotIter& a, const SlotIter& b) { return a.i_ == b.i_; }
+  friend auto operator<=>(const SlotIter& a, const SlotIter& b) { return a.i_ <=> b.i_; }
+
+ private:
+  Ring* r_ = nullptr;
+  int i_ = 0;
+};
+
 // Slots 0..size-1 read and written like an array. Slot 0 stays put; slots 1..size-1 form a ring,
 // so "entry 1 goes, entries 2.. move down by one" is Rotate(): one step of the ring, the old entry
 // 1 becoming the last slot, with every reader seeing the same order a copying shift would give.
@@ -69,11 +107,11 @@ class SlotRing {
   void Fill(const T& value) {
     for (auto& x : v_) x = value;
   }
-  // Every slot, in storage order (for clearing or filling all of them).
-  auto begin() { return v_.begin(); }
-  auto end() { return v_.end(); }
-  auto begin() const { return v_.begin(); }
-  auto end() const { return v_.end(); }
+  // Every slot, in the order readers see.
+  SlotIter<SlotRing, T> begin() { return {this, 0}; }
+  SlotIter<SlotRing, T> end() { return {this, size()}; }
+  SlotIter<const SlotRing, const T> begin() const { return {this, 0}; }
+  SlotIter<const SlotRing, const T> end() const { return {this, size()}; }
   // Logical slot of a storage slot, and back.
   int Logical(int phys) const {
     if (phys == 0) return 0;
@@ -109,13 +147,11 @@ class KeyedRing : public SlotRing<std::string> {
   }
   const std::string& operator[](int i) const { return v_[Phys(i)]; }
   void Fill(const std::string& value);
-  auto begin() {
-    MarkAll();
-    return v_.begin();
-  }
-  auto end() { return v_.end(); }
-  auto begin() const { return v_.begin(); }
-  auto end() const { return v_.end(); }
+  // Through operator[], so every slot written is looked at before the next search.
+  SlotIter<KeyedRing, std::string> begin() { return {this, 0}; }
+  SlotIter<KeyedRing, std::string> end() { return {this, size()}; }
+  SlotIter<const KeyedRing, const std::string> begin() const { return {this, 0}; }
+  SlotIter<const KeyedRing, const std::string> end() const { return {this, size()}; }
   // Lowest slot 0..count whose record starts with the 10-column key, else -1.
   int Find(const char* key10, int count);
 

@@ -229,6 +229,20 @@ TEST_P(TableModelTest, TablesMatchThePlainShiftingModel) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TableModelTest, ::testing::Values(kClassicStations, 150));
 
+TEST(SlotRingTest, IteratorsWalkTheSlotsInTheOrderReadersSee) {
+  SlotRing<std::string> r(6);
+  r.Rotate();
+  r.Rotate();  // storage no longer in reading order
+  for (int i = 0; i < r.size(); ++i) r[i] = std::string(1, static_cast<char>('a' + i));
+  std::string seen;
+  for (const std::string& x : r) seen += x;
+  EXPECT_EQ(seen, "abcdef");
+  // The oldest of entries 1.. dropped by moving the rest down, as the DX mail list does.
+  std::move(r.begin() + 2, r.end(), r.begin() + 1);
+  EXPECT_EQ(r[0] + r[1] + r[2] + r[3] + r[4], "acdef");
+  EXPECT_EQ(r.end() - r.begin(), 6);
+}
+
 TEST(TableSizeTest, SizesFollowTheStationCount) {
   ResetWorld();
   struct Case {
