@@ -13,6 +13,7 @@
 #include "display/screens.h"
 #include "display/view_screen.h"
 #include "files/backup.h"
+#include "files/help.h"
 #include "files/settings.h"
 #include "messaging/messages.h"
 #include "nav/nmea.h"
@@ -203,6 +204,7 @@ void LoopPass() {
       nav.LastFix = DaySeconds();
     }
   });
+  if (loop.Busy) Guarded(KeyListRefresh);  // the on-screen key list stays on top
 }
 
 double LoopDeadline() {

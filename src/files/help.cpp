@@ -12,6 +12,7 @@
 #include "core/prompt.h"
 #include "core/startup.h"
 #include "core/world.h"
+#include "display/geometry.h"
 #include "display/screens.h"
 #include "display/symbols.h"
 #include "files/settings.h"
@@ -60,6 +61,7 @@ void DrawKeyList() {
     PrintAt(kListTopRow + r, kListCol, " " + Pad(entry, 16) + " ", 15, 1);
   }
   Box(b.x1, b.y1, b.x2, b.y2, 14);
+  help.Drawn = GetImage(b.x1, b.y1, b.x2, b.y2);
 }
 
 // The bottom row of the viewer and its colour-11 box.
@@ -135,6 +137,7 @@ void ShowKeyList() {
     help.UnderText[size_t(r - kListTopRow)] = Mid(TextRow(screen.active, r), kListCol, 18);
   help.ListTop = 0;
   help.ListShown = true;
+  help.Overdrawn = false;
   DrawKeyList();
 }
 
@@ -149,6 +152,17 @@ void CloseKeyList() {
     PrintAt(r, kListCol, help.UnderText[size_t(r - kListTopRow)], TextFg(), TextBg());
   PutXor(b.x1, b.y1, GetImage(b.x1, b.y1, b.x2, b.y2));
   PutXor(b.x1, b.y1, help.Under);
+  // What was drawn over the box while it stood is not in the saved pixels: the map is drawn anew.
+  if (help.Overdrawn && disp.ScreenMode == "MAP") PickMap();
+  help.Overdrawn = false;
+}
+
+void KeyListRefresh() {
+  if (!help.ListShown || screen.active != help.ListPage) return;
+  const PixBox b = ListBox();
+  if (GetImage(b.x1, b.y1, b.x2, b.y2).px == help.Drawn.px) return;
+  help.Overdrawn = true;
+  DrawKeyList();
 }
 
 bool KeyListKey(const std::string& key) {

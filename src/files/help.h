@@ -17,6 +17,8 @@ struct HelpState {
   int ListTop = 0;                        // the entry shown on the box's first row
   int ListPage = 0;                       // the page the box was drawn on
   Image Under;                            // the pixels the box covers
+  Image Drawn;                            // the box as last drawn
+  bool Overdrawn = false;                 // something was drawn over the box meanwhile
   std::array<std::string, 43> UnderText;  // the text cells the box covers
   std::deque<std::string> PageBuf;        // the viewer's last 46 lines
   int PageLines = 0;                      // lines shown on the viewer's current page (at most 23)
@@ -43,6 +45,8 @@ void ShowKeyList();
 // closes it, restoring what it covered, and is then handled as usual (false).
 bool KeyListKey(const std::string& key);
 void CloseKeyList();
+// After a main-loop pass: a box that stations or labels were drawn over is drawn again on top.
+void KeyListRefresh();
 
 // " Memory:" and the process's resident size and the machine's free memory, in KB.
 std::string MemoryText();

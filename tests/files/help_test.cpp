@@ -233,6 +233,23 @@ TEST_F(HelpTest, KeyListScrollsWithUpAndDownAndAnyOtherKeyClosesItAndIsHandled) 
   EXPECT_EQ(GetImage(0, 0, 639, disp.BottomEdge).px, before.px);
 }
 
+TEST_F(HelpTest, KeyListStaysOnTopOfWhatIsDrawnMeanwhile) {
+  ListPage();
+  ShowKeyList();
+  const Image box = GetImage(500, 60, 639, 200);
+  KeyListRefresh();  // nothing drawn: nothing to do
+  EXPECT_FALSE(help.Overdrawn);
+  PrintAt(8, 60, "WX0ABC-10", 11, 0);  // a station label running into the box
+  FillBox(560, 120, 580, 130, 10);
+  KeyListRefresh();
+  EXPECT_TRUE(help.Overdrawn);
+  EXPECT_EQ(GetImage(500, 60, 639, 200).px.size(), box.px.size());
+  EXPECT_EQ(Mid(Row(8), 63, 18), Mid(" " + Pad(help.HelpText[3], 16) + " ", 1, 18));
+  const Image after = GetImage(496, 56, 639, (disp.N - 4) * disp.h - 1);
+  for (int x = 0; x < after.w; ++x)  // the box's own pixels, not the label's, inside it
+    EXPECT_EQ(after.px[size_t(70 * after.w + x)], help.Drawn.px[size_t(70 * after.w + x)]);
+}
+
 // Key names as the key help writes them.
 std::string KeyName(const std::string& key) {
   static const std::map<int, std::string> ext = {
