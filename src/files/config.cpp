@@ -281,7 +281,8 @@ void CfgApplyLines(const std::vector<std::string>& fileLines, const std::string&
       switch (n) {
         case 4:
           Checked(r, cfg.TncPort, IsPortText);
-          r.Text(cfg.TncKind);
+          // A kind word, short enough that the saved line reads back whole.
+          Checked(r, cfg.TncKind, [](const std::string& k) { return k.size() <= 16; });
           break;
         case 5:
           r.Num(cfg.AeaTnc);

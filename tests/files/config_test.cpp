@@ -166,6 +166,9 @@ TEST_F(ConfigTest, DamagedLinesKeepTheirDefaults) {
        [] { return cfg.RefreshPeriod == 30 && cfg.OwnPeriod == 540; }},
       {"unbalanced quote", 4, "\"COM2:\",\"KPC", "CFIG71.VLT: line 4 bad, defaults kept",
        [] { return cfg.TncPort == "COM2:" && cfg.TncKind == "KPC"; }},
+      {"a TNC kind too long to save and read back", 4, "\"COM2:\",\"" + std::string(300, 'K'),
+       "CFIG71.VLT: line 4 bad, defaults kept",
+       [] { return cfg.TncPort == "COM2:" && cfg.TncKind == "TNC"; }},
       {"too few items", 24, "100,-20", "CFIG71.VLT: line 24 bad, defaults kept",
        [] {
          return cfg.WxHigh == 100 && cfg.WxLow == -20 && cfg.WxRain == 99 && cfg.WxRange == 1024;

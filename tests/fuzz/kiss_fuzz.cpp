@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parts.push_back(header.substr(start));
     std::vector<std::string> via(parts.begin() + 1, parts.end());
     std::string frame, again;
-    // Calls with lower-case letters are heard but never sent: they need not round-trip.
+    // Calls heard with lower-case letters go out upper-cased.
     if (!MonitorToAx25(header.substr(0, gt), parts[0], via, info, &frame)) continue;
     Check(Ax25ToMonitor(frame, &again));
     std::string plain;
     for (char c : line.substr(0, colon))
-      if (c != '*') plain += c;
+      if (c != '*') plain += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     Check(again == plain + line.substr(colon));
   }
   // The text TNC: whatever the station writes, the replies stay short of the input's size times
