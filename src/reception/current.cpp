@@ -303,7 +303,9 @@ int MicE(std::string& line, int gt, int& k) {
   ApplyDao(lat, lon, comment);
   char cs[8];
   std::snprintf(cs, sizeof cs, "%03d/%03d", course, speed);
-  std::string out = Left(line, k) + "!" + lat + table + lon + code + cs + note + comment;
+  // Stamped with the reception time: a moving station's dead reckoning counts from it.
+  std::string out =
+      Left(line, k) + timetags.TimeTag + lat + table + lon + code + cs + note + comment;
   line.swap(out);
   return 1;
 }
@@ -317,7 +319,14 @@ int Plain(std::string& line, int k) {
   // Only a position: "=" before other text is left to the classic reader.
   const bool eq = Ch(line, k + 1) == '=' && (changed || Ch(line, k + 6) == '.');
   if (!changed && !eq) return 0;
-  if (changed) line = Left(line, k + 1) + body;
+  if (changed) {
+    // A compressed position on the move is stamped with the reception time, so that dead
+    // reckoning counts from it.
+    const bool moving = !Digit(Ch(line, k + 2)) && body.size() >= 26 && body[22] == '/' &&
+                        body.compare(23, 3, "000") != 0;
+    line = Left(line, k) + (moving ? timetags.TimeTag : std::string("!")) + body;
+    return 1;
+  }
   line[static_cast<size_t>(k)] = '!';
   return 1;
 }

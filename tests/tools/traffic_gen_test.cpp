@@ -181,3 +181,34 @@ TEST_F(TrafficGenTest, TheSeedDecidesTheStream) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stations sending today's forms are all placed within the view, with their symbols.
+TEST_F(TrafficGenTest, TodaysFormsArePlacedWithTheirSymbols) {
+  trafficgen::Generator gen(1, 39.75, 104.99, 1798675200.0, 64);
+  for (;;) {
+    trafficgen::Event e = gen.Next();
+    if (e.at > 600) break;
+    DecodeLine(e.line);
+  }
+  struct Want {
+    const char* key;
+    char symbol;
+  };
+  const Want wants[] = {{"KE0MIC-9", '>'}, {"N0YAE-7", '['}, {"KC0NEW", '-'}, {"HOSPITAL", 'h'},
+                        {"AID-1", '0'},    {"KB0CHT", 'k'},  {"W2XYZ", '-'},  {"KA0TLM-11", 'O'}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.key);
+    const int i = FindP(Pad(w.key, 10));
+    ASSERT_GT(i, 0);
+    float lat, lon;
+    std::string table, code;
+    GetPos(tables.PList[i], lat, lon, table, code);
+    EXPECT_EQ(code, std::string(1, w.symbol));
+    EXPECT_LT(std::fabs(lat - 39.75), 1.0);
+    EXPECT_LT(std::fabs(lon - 104.99), 1.3);
+  }
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // a TNC prints them ("SRC>DEST,DIGI1*,DIGI2:info"), each with the time it is heard (seconds from
 // the start). Fixed stations, mobiles driving loops with course and speed, objects and their kills,
 // weather stations, compressed positions, status beacons, messages to the demo callsign N0CALL,
-// bulletins, direct and digipeated copies of one packet, and now and then a malformed line.
+// bulletins, direct and digipeated copies of one packet, and now and then a malformed line; and
+// stations sending today's forms (Mic-E, base-91, ";" objects and ")" items, ":ADDRESSEE:"
+// messages, a gated packet, telemetry, UTF-8 text).
 // Every callsign is made up. Shared by traffic-gen (writes a file) and tnc-sim (plays it live);
 // the same seed gives the same stream.
 #pragma once
@@ -116,6 +118,63 @@ inline Compressed Compress(double lat, double lonWest, int course, int speed, bo
   return c;
 }
 
+// Mic-E: latitude, message bits (the standard "En Route" here) and the hemisphere and longitude
+// offset flags in the six destination characters, longitude, speed (knots) and course in the
+// first information bytes after the "`", then symbol code and table. Longitude positive west.
+struct MicE {
+  std::string dest;
+  std::string info;
+};
+inline MicE EncodeMicE(double lat, double lonWest, int knots, int course, char symbol, char table) {
+  MicE m;
+  const std::string la = LatText(lat);  // "DDMM.mmN"
+  const char digits[6] = {la[0], la[1], la[2], la[3], la[5], la[6]};
+  const bool north = lat >= 0, west = lonWest >= 0;
+  double a = std::fabs(lonWest);
+  int deg = static_cast<int>(a);
+  int hund = static_cast<int>(std::lround((a - deg) * 6000.0));
+  if (hund >= 6000) deg += 1, hund -= 6000;
+  const bool offset = deg < 10 || deg >= 100;
+  // Message bits 1, 1, 0 (En Route): the first two characters "P"-"Y".
+  const bool bit[6] = {true, true, false, north, offset, west};
+  for (int i = 0; i < 6; ++i)
+    m.dest += bit[i] ? static_cast<char>('P' + (digits[i] - '0')) : digits[i];
+  int d = deg < 10 ? deg + 90 : deg < 100 ? deg : deg < 110 ? deg + 80 - 100 : deg - 100;
+  int minutes = hund / 100;
+  if (minutes < 10) minutes += 60;
+  course = ((course % 360) + 360) % 360;
+  m.info = "`";
+  m.info += static_cast<char>(d + 28);
+  m.info += static_cast<char>(minutes + 28);
+  m.info += static_cast<char>(hund % 100 + 28);
+  m.info += static_cast<char>(knots / 10 + 28);
+  m.info += static_cast<char>(knots % 10 * 10 + course / 100 + 28);
+  m.info += static_cast<char>(course % 100 + 28);
+  m.info += symbol;
+  m.info += table;
+  return m;
+}
+
+// Base-91 compressed position ("/YYYYXXXX" + symbol + course/speed bytes + type), on `table`.
+inline std::string Base91Position(double lat, double lonWest, char table, char symbol, int course,
+                                  int knots) {
+  auto four = [](long v) {
+    std::string t(4, '!');
+    for (int i = 3; i >= 0; --i)
+      t[static_cast<size_t>(i)] = static_cast<char>('!' + v % 91), v /= 91;
+    return t;
+  };
+  const long y = std::lround(380926.0 * (90.0 - lat));
+  const long x = std::lround(190463.0 * (180.0 - lonWest));
+  std::string out(1, table);
+  out += four(y) + four(x) + symbol;
+  out += static_cast<char>('!' + ((course % 360) + 360) % 360 / 4);
+  out += static_cast<char>('!' +
+                           static_cast<int>(std::lround(std::log(knots + 1.0) / std::log(1.08))));
+  out += static_cast<char>('!' + 0x22);  // compression type: a current fix
+  return out;
+}
+
 class Generator {
  public:
   // centre: degrees north and degrees WEST; startEpoch: UTC seconds of stream time 0 (for the
@@ -125,6 +184,7 @@ class Generator {
   Generator(uint64_t seed, double centreLat, double centreLonWest, double startEpoch,
             double viewRange = kViewRange, int extraStations = 0)
       : rnd_(seed),
+        cur_(seed ^ 0x5eedULL),
         lat0_(centreLat),
         lon0_(centreLonWest),
         epoch_(startEpoch),
@@ -147,7 +207,24 @@ class Generator {
   }
 
  private:
-  enum class Kind { Fixed, Mobile, Weather, ObjectOwner, Compressed, Status, Messenger, Bulletin };
+  enum class Kind {
+    Fixed,
+    Mobile,
+    Weather,
+    ObjectOwner,
+    Compressed,
+    Status,
+    Messenger,
+    Bulletin,
+    // Stations sending today's forms (their draws come from a random source of their own, so the
+    // classic stations' stream stays as it was).
+    MicEMobile,
+    Base91,
+    Objects,
+    Chatter,
+    Gate,
+    Telemetry,
+  };
   struct Station {
     std::string call;
     Kind kind;
@@ -163,6 +240,7 @@ class Generator {
     double mph = 30;
     double lastMove = 0;
     int counter = 0;
+    bool current = false;  // one of today's stations
   };
 
   // Offsets in layout miles from the centre to degrees. The layout is written for a view of
@@ -304,6 +382,54 @@ class Generator {
       s.period = rnd_.Range(200, 400);
       Add(s, at + 5);
     }
+    BuildCurrent(at);
+  }
+
+  // Today's stations: Mic-E mobiles, a base-91 home station, ";" objects and ")" items, messages
+  // in the ":ADDRESSEE:" form, an internet gate passing a packet on, telemetry.
+  void BuildCurrent(double at) {
+    Random& r = cur_;
+    static const char* mice[][3] = {{"KE0MIC-9", ">", "Kenwood in the car"},
+                                    {"N0YAE-7", "[", "Out for a run"}};
+    for (auto& m : mice) {
+      Station s;
+      s.call = m[0];
+      s.kind = Kind::MicEMobile;
+      s.current = true;
+      s.symbol = m[1][0];
+      s.comment = m[2];
+      const double rr = s.symbol == '[' ? r.Range(1.5, 3) : r.Range(8, 18);
+      const double a0 = r.Range(0, 6.283), n0 = s.symbol == '[' ? 8 : 0;
+      for (int i = 0; i < 5; ++i) {
+        const double a = a0 + i * 6.283 / 5;
+        s.route.push_back(Around(n0 + rr * std::sin(a), rr * std::cos(a)));
+      }
+      s.lat = s.route[0].first, s.lon = s.route[0].second;
+      s.mph = s.symbol == '[' ? r.Range(5, 8) : r.Range(30, 60);
+      s.period = r.Range(45, 90);
+      Add(s, at + r.Range(1, 6));
+    }
+    auto fixed = [&](const char* call, Kind kind, double n, double e, char symbol,
+                     const char* comment, double period) {
+      Station s;
+      s.call = call;
+      s.kind = kind;
+      s.current = true;
+      auto [la, lo] = Around(n, e);
+      s.lat = la, s.lon = lo;
+      s.symbol = symbol;
+      s.comment = comment;
+      s.period = period;
+      Add(s, at + r.Range(2, 12));
+    };
+    fixed("KC0NEW", Kind::Base91, -10.0, 16.0, '-',
+          "Caf\xc3\xa9 on the square, 22\xc2\xb0"
+          "C",
+          r.Range(200, 400));
+    fixed("KD0OBJ", Kind::Objects, 16.0, -10.0, 'h', "", r.Range(90, 150));
+    fixed("KB0CHT", Kind::Chatter, -17.0, -5.0, 'k', "", r.Range(70, 130));
+    fixed("W2XYZ", Kind::Gate, 22.0, 17.0, '-', "Gated from the internet", r.Range(250, 450));
+    fixed("KA0TLM-11", Kind::Telemetry, -16.0, -2.0, 'O', "Balloon telemetry", r.Range(120, 240));
   }
 
   // A crowd of fixed stations ("N0AAA", "N1AAA", ... "N9AAA", "N0AAB", ...) spread over the view,
@@ -359,6 +485,13 @@ class Generator {
     }
   }
 
+  // The same for today's stations, heard direct or through today's WIDEn-N digipeaters.
+  void EmitCurrent(double at, const std::string& src, const std::string& dest,
+                   const std::string& info) {
+    static const char* paths[] = {"", ",WIDE1-1", ",WB0QRS-1*,WIDE2-1", ",WIDE1*,WIDE2-1"};
+    Push(at, src + ">" + dest + paths[cur_.Int(0, 3)] + ":" + info);
+  }
+
   void Push(double at, std::string line) {
     Event e{at, std::move(line)};
     auto it = std::upper_bound(pending_.begin(), pending_.end(), e,
@@ -395,6 +528,24 @@ class Generator {
         break;
       case Kind::Bulletin:
         BulletinReport(s, at);
+        break;
+      case Kind::MicEMobile:
+        MicEReport(s, at);
+        break;
+      case Kind::Base91:
+        Base91Report(s, at);
+        break;
+      case Kind::Objects:
+        CurrentObjectReport(s, at);
+        break;
+      case Kind::Chatter:
+        ChatterReport(s, at);
+        break;
+      case Kind::Gate:
+        GateReport(s, at);
+        break;
+      case Kind::Telemetry:
+        TelemetryReport(s, at);
         break;
     }
     s.counter++;
@@ -543,6 +694,94 @@ class Generator {
          "BLN" + std::to_string(n + 1) + "     :" + texts[n] + "{" + std::to_string(n + 1));
   }
 
+  // Moves a mobile along its route from its last report to `at`; returns its course.
+  double Drive(Station& s, double at) {
+    double miles = s.mph * (at - s.lastMove) / 3600.0;
+    s.lastMove = at;
+    double course = 0;
+    for (int guard = 0; guard < 20; ++guard) {
+      auto [tl, to] = s.route[(s.leg + 1) % s.route.size()];
+      double coslat = std::cos(s.lat * 3.14159265358979 / 180.0);
+      double dn = (tl - s.lat) * 69.0, de = (s.lon - to) * 69.0 * coslat;
+      double dist = std::hypot(dn, de);
+      course = std::atan2(de, dn) * 180.0 / 3.14159265358979;
+      if (course < 0) course += 360;
+      if (dist > miles) {
+        s.lat += (dn / dist) * miles / 69.0;
+        s.lon -= (de / dist) * miles / (69.0 * coslat);
+        break;
+      }
+      s.lat = tl, s.lon = to;
+      miles -= dist;
+      s.leg = (s.leg + 1) % s.route.size();
+    }
+    return course;
+  }
+
+  void MicEReport(Station& s, double at) {
+    const double course = Drive(s, at);
+    const int knots = static_cast<int>(s.mph / 1.15078);
+    MicE m = EncodeMicE(s.lat, s.lon, knots, static_cast<int>(std::lround(course)), s.symbol, '/');
+    // A Kenwood marks its text with ">" and "=", a Yaesu with "`" and "_" + a model byte.
+    const std::string text = s.symbol == '>' ? ">" + s.comment + "=" : "`" + s.comment + "_%";
+    EmitCurrent(at, s.call, m.dest, m.info + text);
+  }
+
+  void Base91Report(Station& s, double at) {
+    EmitCurrent(at, s.call, "APRS",
+                "=" + Base91Position(s.lat, s.lon, '/', s.symbol, 0, 0) + s.comment);
+  }
+
+  void CurrentObjectReport(Station& s, double at) {
+    // A ";" object on the alternate table with an overlay, and a ")" item that is killed now and
+    // then.
+    auto [la, lo] = Around(-19.0 + 1.5 * std::sin(s.counter * 0.7), 8.0);
+    if (s.counter % 2 == 0) {
+      EmitCurrent(at, s.call, "APRS",
+                  ";HOSPITAL *" + Stamp(at) + "z" + LatText(s.lat) + "\\" + LonText(s.lon) + "h" +
+                      "ER entrance, north side");
+    } else {
+      const char mark = s.counter % 8 == 7 ? '_' : '!';
+      EmitCurrent(
+          at, s.call, "APRS",
+          std::string(")AID-1") + mark + LatText(la) + "E" + LonText(lo) + "0" + "First aid tent");
+    }
+  }
+
+  void ChatterReport(Station& s, double at) {
+    // Messages to the demo callsign with IDs of letters and digits, and the station's own place.
+    static const char* texts[] = {"Hi from a current-form station", "Are you QRV on 2m?",
+                                  "Net starts at 19:00"};
+    if (s.counter % 3 == 0) {
+      EmitCurrent(
+          at, s.call, "APRS",
+          "!" + LatText(s.lat) + "/" + LonText(s.lon) + s.symbol + "PHG2360 Messages welcome");
+      return;
+    }
+    char id[8];
+    std::snprintf(id, sizeof id, "A%02d", s.counter % 100);
+    EmitCurrent(at, s.call, "APRS", std::string(":N0CALL   :") + texts[s.counter % 3] + "{" + id);
+  }
+
+  void GateReport(Station& s, double at) {
+    EmitCurrent(at, "K0IGT", "APRS",
+                "}" + s.call + ">APRS,TCPIP,K0IGT*:!" + LatText(s.lat) + "/" + LonText(s.lon) +
+                    s.symbol + s.comment);
+  }
+
+  void TelemetryReport(Station& s, double at) {
+    if (s.counter % 2 == 0) {
+      EmitCurrent(at, s.call, "APRS",
+                  "/" + Stamp(at) + "z" + LatText(s.lat) + "/" + LonText(s.lon) + s.symbol +
+                      s.comment + " /A=012000");
+      return;
+    }
+    char t[64];
+    std::snprintf(t, sizeof t, "T#%03d,%d,%d,%d,%d,%d,%s", s.counter % 1000, 100 + s.counter % 50,
+                  200 - s.counter % 30, 12, 7, 255, s.counter % 4 ? "10100000" : "01010000");
+    EmitCurrent(at, s.call, "APRS", t);
+  }
+
   // Lines a real channel carries that are no proper packet, quoted from the kinds of fault seen.
   void Malformed(double at) {
     switch (rnd_.Int(0, 5)) {
@@ -580,11 +819,16 @@ class Generator {
       if (s.next < due->next) due = &s;
     double at = due->next;
     Report(*due, at);
+    if (due->current) {
+      due->next = at + due->period * cur_.Range(0.8, 1.2);
+      return;
+    }
     due->next = at + due->period * rnd_.Range(0.8, 1.2);
     if (++steps_ % 29 == 0) Malformed(at + rnd_.Range(0.5, 2.0));
   }
 
   Random rnd_;
+  Random cur_;  // today's stations' own draws
   double lat0_, lon0_, epoch_;
   double spread_;  // view range / layout range
   std::vector<Station> st_;
