@@ -46,7 +46,8 @@ struct RecordingPort : SerialPort {
   }
   int ModemStatus() override { return kDsr; }
   bool HasModemLines() override { return true; }
-  std::string Endpoint() override { return "recording"; }
+  std::string endpoint = "recording";  // what Endpoint() names
+  std::string Endpoint() override { return endpoint; }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> t;

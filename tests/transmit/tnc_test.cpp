@@ -435,6 +435,23 @@ TEST_F(TncTest, RestoreSetsTheBeaconAndSendsTheRestoreFile) {
 
 namespace {
 
+TEST_F(TncTest, QuitHandsNothingBackToAKissModemOrAprsIs) {
+  TempStationDir station;
+  station.Put("SYSTEM/RESTORE.TNC", "Title line\r\nECHO ON\r\n");
+  for (const char* endpoint :
+       {"kiss:tcp:localhost:8001", "KISS:pty /dev/pts/3", "aprsis:h:14580"}) {
+    SCOPED_TRACE(endpoint);
+    port->endpoint = endpoint;
+    port->writes.clear();
+    ClearPage();
+    OpenRestoreTnc();
+    TncRestore();
+    EXPECT_TRUE(port->writes.empty());
+    EXPECT_EQ(TextRow(screen.active, disp.N - 4).find("To SILENCE"), std::string::npos);
+  }
+  port->endpoint = "recording";
+}
+
 TEST_F(TncTest, CommCommandPicksTheTerminal) {
   struct Case {
     const char* key;
