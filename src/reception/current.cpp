@@ -178,6 +178,8 @@ int ReadBody(std::string_view s, int p, std::string& body, bool& changed) {
   std::string comment;
   changed = false;
   if (Digit(Ch(s, p)) && Ch(s, p + 4) == '.' && static_cast<int>(s.size()) >= p + 18) {
+    // Most classic-looking reports carry no "!DAO!": nothing to copy.
+    if (s.find('!', static_cast<size_t>(p + 18)) == std::string_view::npos) return 1;
     pos.lat.assign(s.substr(static_cast<size_t>(p - 1), 8));
     pos.table = Ch(s, p + 8);
     pos.lon.assign(s.substr(static_cast<size_t>(p + 8), 9));
