@@ -161,3 +161,64 @@ TEST(MessagesEndToEnd, TheSimulatedStationAnswersAsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// With today's formats chosen, the message goes out as ":KC0MSG   :text{1" and the simulated
+// station's ack in that form marks it.
+TEST(MessagesEndToEnd, TodaysFormIsAcknowledged) {
+  ResetWorld();
+  VirtualClock clock;
+  UseClock(&clock);
+  clock.SetDaySeconds(12 * 3600);
+  KeyQueue keys;
+  UseKeySource(&keys);
+  TempStationDir dir;
+  CopyMissingFiles(VELT_SOURCE_DATA, dir.path());
+  InstallErrorHandler();
+  DetectDisplay();
+  SetRows();
+  const std::string log = dir.path() + "/tnc-sim.log";
+  ChildProcess sim(
+      {VELT_BINARY_DIR "/tnc-sim", "--log", log, "--station", "KC0MSG", "--delay", "0.2"});
+  ASSERT_TRUE(sim.Started());
+  std::string hello = sim.ReadLine(10);
+  ASSERT_EQ(hello.rfind("tnc-sim is /dev/", 0), 0u) << hello;
+  SetPortEndpoint(1, hello.substr(std::string("tnc-sim is ").size()));
+  chan.Tnc = OpenSerial("COM1:9600,N,8,1,CS0,DS0,CD0", kTncBufferLength);
+  ASSERT_TRUE(chan.Tnc);
+  cfg.Callsign = Pad("W1VLT", 9);
+  cfg.CurrentAprs = kTrue;
+  tables.PList[0] = Pad("W1VLT     011200 @011200/3945.00N/10459.40W-own", kPListWidth);
+  tables.LList[0] = Pad("W1VLT     011200 >VELT", kLListWidth);
+  cfg.DigiPath = tnc.LastPath = " VIA WIDE1-1,WIDE2-1";
+  HourTick();
+  TncInit();
+  ASSERT_TRUE(
+      WaitUntil([&] { return ReadWholeFile(log).find("cmd conv") != std::string::npos; }, 5));
+  chan.TncBuffer.clear();
+  FlushTnc();
+
+  keys.Push("S");
+  keys.Type("kc0msg\rSee you at the net\r");
+  Dispatch();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Idle(0.01);
+        if (TncWaiting() > 9) PollTnc();
+        return Mid(msgs.OutLine[1], 14, 6) == "*ACK* ";
+      },
+      5))
+      << "[" << msgs.OutLine[1] << "] " << ReadWholeFile(log);
+  chan.Tnc.reset();
+  sim.Stop();
+  std::vector<std::string> events = SimLogEvents(log);
+  EXPECT_EQ(Count(events, "sent W1VLT>APRS,WIDE1-1,WIDE2-1::KC0MSG   :See you at the net{1"), 1)
+      << ReadWholeFile(log);
+  EXPECT_EQ(Count(events, "station KC0MSG>APRS::W1VLT    :ack1"), 1) << ReadWholeFile(log);
+  SetErrorHandler(nullptr);
+  UseKeySource(nullptr);
+  UseClock(nullptr);
+}
+
+}  // namespace

@@ -153,7 +153,10 @@ class RemoteStation {
   bool Active() const { return !call_.empty(); }
 
   // A frame the station sent (source, and the information field).
-  void Sent(const std::string& source, const std::string& info, double now) {
+  void Sent(const std::string& source, const std::string& sentInfo, double now) {
+    // Today's form ":ADDRESSEE:text{ID" is answered in that form.
+    const bool current = sentInfo.size() > 11 && sentInfo[0] == ':' && sentInfo[10] == ':';
+    const std::string info = current ? sentInfo.substr(1) : sentInfo;
     if (info.size() < 10 || info[9] != ':') return;
     if (Upper(TrimText(info.substr(0, 9))) != call_) return;
     std::string text = info.substr(10);
@@ -177,7 +180,7 @@ class RemoteStation {
       return;
     }
     if (o_.reply == "none") return;
-    Queue(now + o_.delay, Pad(source, 9) + ":" + o_.reply + n);
+    Queue(now + o_.delay, (current ? ":" : "") + Pad(source, 9) + ":" + o_.reply + n);
   }
 
   // Lines heard from the station that are due by now.
