@@ -584,25 +584,7 @@ class Generator {
 
   void MobileReport(Station& s, double at) {
     // Drive from the last report to now along the route.
-    double miles = s.mph * (at - s.lastMove) / 3600.0;
-    s.lastMove = at;
-    double course = 0;
-    for (int guard = 0; guard < 20; ++guard) {
-      auto [tl, to] = s.route[(s.leg + 1) % s.route.size()];
-      double coslat = std::cos(s.lat * 3.14159265358979 / 180.0);
-      double dn = (tl - s.lat) * 69.0, de = (s.lon - to) * 69.0 * coslat;
-      double dist = std::hypot(dn, de);
-      course = std::atan2(de, dn) * 180.0 / 3.14159265358979;
-      if (course < 0) course += 360;
-      if (dist > miles) {
-        s.lat += (dn / dist) * miles / 69.0;
-        s.lon -= (de / dist) * miles / (69.0 * coslat);
-        break;
-      }
-      s.lat = tl, s.lon = to;
-      miles -= dist;
-      s.leg = (s.leg + 1) % s.route.size();
-    }
+    const double course = Drive(s, at);
     int mph = static_cast<int>(s.mph + rnd_.Range(-5, 5));
     if (mph < 1) mph = 1;
     int knots = static_cast<int>(mph / 1.15078);
