@@ -363,6 +363,32 @@ int Object(std::string& line, int k) {
   return 1;
 }
 
+// ">" status with a Maidenhead locator and a symbol (">IO91SX/G text"): a position at the
+// middle of the locator; any other status stays text.
+int StatusLocator(std::string& line, int k) {
+  auto up = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+  const char f1 = Ch(line, k + 2), f2 = Ch(line, k + 3), d1 = Ch(line, k + 4), d2 = Ch(line, k + 5);
+  if (f1 < 'A' || f1 > 'R' || f2 < 'A' || f2 > 'R' || !Digit(d1) || !Digit(d2)) return 0;
+  double lon = (f1 - 'A') * 20.0 - 180.0 + (d1 - '0') * 2.0;
+  double lat = (f2 - 'A') * 10.0 - 90.0 + (d2 - '0') * 1.0;
+  int at = k + 6;
+  const char s1 = up(Ch(line, k + 6)), s2 = up(Ch(line, k + 7));
+  if (s1 >= 'A' && s1 <= 'X' && s2 >= 'A' && s2 <= 'X' && SymTableChar(Ch(line, k + 8))) {
+    lon += (s1 - 'A') * (5.0 / 60) + 2.5 / 60;
+    lat += (s2 - 'A') * (2.5 / 60) + 1.25 / 60;
+    at = k + 8;
+  } else {
+    lon += 1.0;
+    lat += 0.5;
+  }
+  const char table = Ch(line, at), code = Ch(line, at + 1), after = Ch(line, at + 2);
+  if (!SymTableChar(table) || code <= ' ' || code > '~' || (after != ' ' && after != '\0'))
+    return 0;
+  line = Left(line, k) + "!" + DegText(lat, 2, 'N', 'S') + table + DegText(lon, 3, 'E', 'W') +
+         code + Mid(line, at + 3);
+  return 1;
+}
+
 // ")" item: name of 3 to 9 characters ended by "!" alive or "_" killed, then a position without
 // a time stamp: an object stamped with the reception time.
 int Item(std::string& line, int k) {
@@ -748,6 +774,9 @@ int Translate(std::string& line, int gt, int& k) {
       break;
     case ')':  // item
       r = Item(line, k);
+      break;
+    case '>':  // status, perhaps with a locator and symbol
+      r = StatusLocator(line, k);
       break;
     case '_':  // weather without a position
       r = PositionlessWx(line, k);

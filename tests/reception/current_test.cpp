@@ -116,6 +116,12 @@ TEST_F(CurrentTest, RealFormsGiveTheirRecords) {
       {"DAO carrying into the degrees", "N1AAQ>APRS:!4959.99N/07259.99W-!W99!", "BCN:", "N1AAQ",
        "N1AAQ     011230 !******/5000.00N/07300.00W-", 50, -73},
       {"status stays text", "N1AAR>APRS:>092345zNet tonight", "New:", "N1AAR", "", kNone, kNone},
+      {"status with a locator and symbol: the locator's middle",
+       "N1AAS>APRS:>IO91SX/G Hiking the downs", "New:", "N1AAS",
+       "N1AAS     011230 !******/5158.75N/00027.50WGHiking the downs", 51 + 58.75 / 60,
+       -(27.5 / 60)},
+      {"status with a four-character locator", "N1AAT>APRS:>DM79/-", "BCN:", "N1AAT",
+       "N1AAT     011230 !******/3930.00N/10500.00W-", 39.5, -105},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.line);
