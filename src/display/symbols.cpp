@@ -584,6 +584,11 @@ float StampAge(std::string_view field) {
   return float(std::clamp(age, 0.0, 48.0));
 }
 
+float ReportAge(std::string_view rec) {
+  if (Mid(rec, 19, 6) == "******") return StampAge(" " + Mid(rec, 11, 6) + " ");
+  return StampAge(Mid(rec, 18, 8));
+}
+
 int UnitColour(const std::string& rec, int mode) {
   int c = 12;
   if (mode == 2) {
@@ -668,7 +673,7 @@ void DrawUnitImpl(float& update, const std::string& rec, float marked, const std
     const int brace = Instr(53, rec, "{");
     if (brace > 0) width = float(Val(Mid(rec, brace + 1, 3)) / cfg.MapRange * 182);
   } else if (On(cfg.DR) && cse != 0 && spd != 0 && sym != "_" && sym != "W" && sym != "?") {
-    age = StampAge(Mid(rec, 18, 8));
+    age = ReportAge(rec);
     const float dist = std::min(age * spd, 512.0f);
     float la2, lo2;
     PointAt(lat, lon, cse, dist, la2, lo2);

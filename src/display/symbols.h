@@ -87,6 +87,9 @@ void SymChart();
 // Age in hours of an 8-character stamp field (type, DDHHMM, zone) against the present HeardTag,
 // 0 to 48.
 float StampAge(std::string_view field);
+// Age in hours of a position record's report: its stamp (columns 18-25), or for a report that
+// came without one ("!******/") its reception time (columns 11-16).
+float ReportAge(std::string_view rec);
 // The symbol of a position that arrived without one: by the callsign's SSID, "/" without one.
 std::string SsidSymbol(std::string_view callsign);
 // A text "!APRS1<" + 17 characters replaces the SSID symbol string; true when it did.

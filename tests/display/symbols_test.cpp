@@ -227,6 +227,13 @@ TEST_F(SymbolsTest, StampAge) {
     cfg.TimeZone = c.zone;
     EXPECT_NEAR(StampAge(c.stamp), c.hours, 1e-4);
   }
+  // A report without a stamp is as old as its reception, not two days (dead reckoning would
+  // carry a moving station 512 miles off).
+  timetags.HeardTag = "221200 ";
+  cfg.UtcClock = 0;
+  cfg.TimeZone = 0;
+  EXPECT_NEAR(ReportAge("KD0XYZ-9  221130 !******/3945.00N/10459.00W>090/030"), 0.5f, 1e-4);
+  EXPECT_NEAR(ReportAge("KD0XYZ-9  221130 @221000z3945.00N/10459.00W>090/030"), 2, 1e-4);
 }
 
 TEST_F(SymbolsTest, LabelsNearTheRightEdgeGoWholeToTheLeft) {
