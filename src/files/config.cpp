@@ -911,8 +911,8 @@ void ScreenModeKey() {
 }
 
 void OtherSetup() {
-  std::string k = OneKey(
-      "OTHER SETUP: Avg-gnd-lvl, Beeps, Current-APRS, DFSP, EGA, Game, MagVar, ScrnSavr, Zone");
+  std::string k =
+      OneKey("OTHER SETUP: Avg-gnd,Beeps,Current-APRS,DFSP,EGA,Game,MagVar,ScrnSavr,Zone");
   if (k == "C") {
     Toggle(cfg.CurrentAprs);
     SaveDialect();
