@@ -104,7 +104,7 @@ void ProgressLine() {
   loop.LastProgress = DaySeconds();
   int waiting = 0;
   for (int j = 1; j <= msgs.OutCount && j <= kOutSlots; ++j)
-    if (Mid(msgs.OutLine[j], 14, 6) != "*ACK* ") ++waiting;
+    if (!IsAcked(msgs.OutLine[j])) ++waiting;
   std::fprintf(stderr, "velt: %s  packets heard %.0f  stations %d  messages waiting %d\n",
                TimeText().c_str(), chan.PacketCount, tables.PCount, waiting);
   std::fflush(stderr);

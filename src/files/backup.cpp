@@ -278,10 +278,8 @@ void BeaconLog() {
 
 void CrashBackup() {
   try {
-    WriteTextLines("BAKS\\CRASH.BK", [] {
-      MakeDirOf("BAKS\\CRASH.BK");
-      return BkLines();
-    }());
+    MakeDirOf("BAKS\\CRASH.BK");
+    WriteTextLines("BAKS\\CRASH.BK", BkLines());
   } catch (...) {
     // The crash report goes on whatever happens here.
   }
@@ -358,8 +356,6 @@ void BkReadLines(const std::vector<std::string>& lines, BkMode mode) {
     }
   }
   if (load) mail.Idx = ring;
-  // Hour columns beyond what the header row gave are not counted.
-  t.Hcols = std::min(t.Hcols, kHeardReload);
   disp.MapPageValid = false;
 }
 
@@ -437,17 +433,12 @@ void BkLoad(BkMode mode) {
   if (name.empty()) return;
   if (Left(name, 4) == "FREQ" || Left(name, 2) == "HF") bak.FreqFile = name;
   const std::string file = InDir("BAKS", name);
-  if (!FileExists(file)) {
-    errs.FileName = file;
-    HandleError(VeltError(53, file));
-    return;
-  }
+  if (!BkRead(file, mode)) return;  // the error handler has named the file
   if (UCase(file) != "BAKS\\BACKUP.BK") {
     // Stations from an older file are not greyed at once.
     cfg.Fade = kFalse;
     cfg.FadeTime = DaySeconds();
   }
-  if (!BkRead(file, mode)) return;
   ListScreen('L');
 }
 

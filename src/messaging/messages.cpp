@@ -49,9 +49,6 @@ std::string Number(int n) {
 bool IsBulletinLine(const std::string& line) {
   return Mid(line, 4, 3) == "BLN";
 }
-bool IsAcked(const std::string& line) {
-  return UCase(Mid(line, 14, 6)) == "*ACK* ";
-}
 
 // Deletes outgoing line j: the later lines move down with their schedules.
 void DeleteOut(int j) {
@@ -208,6 +205,10 @@ void OwnMessage(const std::string& line, int k, const std::string& sender) {
 }
 
 }  // namespace
+
+bool IsAcked(const std::string& line) {
+  return UCase(Mid(line, 14, 6)) == "*ACK* ";
+}
 
 void RcvMsg(std::string& line, int k, const std::string& sender) {
   SetText(errs.TraceText, "In RcvMsg");

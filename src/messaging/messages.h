@@ -43,6 +43,8 @@ extern MsgTables msgs;
 void RcvMsg(std::string& line, int k, const std::string& sender);
 // The acknowledgement numbered n from sender: marks the line and releases the next one to him.
 void AckArrived(const std::string& sender, const std::string& n);
+// True when an outgoing line carries the "*ACK* " mark of its acknowledgement.
+bool IsAcked(const std::string& line);
 // Sends the due outgoing lines: kind "" both sorts, "M" messages only, "U" bulletins only.
 void SendMsgs(const std::string& kind);
 // A bulletin into the list (sender: the callsign key, addressee: "BLN" + number).
